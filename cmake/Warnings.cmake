@@ -1,0 +1,29 @@
+# drowsel_target(<target>): the project's compile options for one of its own targets.
+add_library(drowsel_options INTERFACE)
+target_compile_options(drowsel_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(DROWSEL_WERROR)
+  target_compile_options(drowsel_options INTERFACE -Werror)
+endif()
+target_include_directories(drowsel_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+# drowsel_test(<name> SOURCES ... LIBS ...): one GoogleTest binary, registered with CTest.
+# LABELS gui marks tests that need an X server (they run under Xvfb).
+function(drowsel_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE drowsel_options ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${T_LABELS}" TIMEOUT 300)
+endfunction()
+
+# drowsel_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target, built only with DROWSEL_FUZZ.
+function(drowsel_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT DROWSEL_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE drowsel_options ${F_LIBS})
+endfunction()

@@ -1,0 +1,52 @@
+#pragma once
+// The table of the 150 named transition effects, the per-frame geometry and
+// the drawing routines the effects share, and the program-wide MulDiv and
+// random generator.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Types.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Region.h"
+
+// Draws the frame for Progress (1 to 99) into Frame, which holds the old
+// snapshot on entry and is exactly as large as NewPicture. Reads NewPicture
+// only; keeps no state; frees what it makes; leaves no clip on Frame's canvas.
+using TEffectProc = void (*)(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress);
+
+struct TEffect {
+  const char* Name;
+  TEffectProc Proc;
+};
+
+constexpr int EffectCount = 150;
+// Row s (1 to 150) serves Style s.
+const TEffect& Effects(int style);
+
+// a * b / c with a 64-bit intermediate, halves away from zero; -1 when c is 0
+// or the result does not fit 32 bits.
+int MulDiv(int a, int b, int c);
+
+// The program's one generator: seed := seed * 134775813 + 1, result the upper
+// 32 bits of seed * n. Not locked; the seed is atomic so threads only share the sequence.
+extern std::atomic<uint32_t> RandSeed;
+int Random(int n);
+void Randomize();  // seeds from the clock
+
+void CalcEffectMetrics(const TRect& R, int Step, int Progress, int& W, int& H, int& Wp, int& Hp, int& Z);
+
+void StretchCopyFlipped(TCanvas& Canvas, const TRect& DestRect, TBitmap& Bitmap, const TRect& SourceRect,
+                        bool FlipHorizontal, bool FlipVertical);
+void BlendBitmaps(TBitmap& Target, const TBitmap& Source, int Percent);
+void RotateBitmap(TBitmap& Target, const TBitmap& Source, int PivotX, int PivotY, long double Angle);
+void RotatePoints(TPoint* Points, int LastIndex, int CenterX, int CenterY, long double Angle);
+
+// Region makers; the caller owns the result. Null where the Part says "no region".
+HRGN CreateBarRegion(int XE, int YE, int W, int H, int Snap, int XK, int YK);
+HRGN CreateShredRegion(int XE, int YE, int W, int H, int XK, int YK);
+HRGN CreateSpeckleRegion(int XE, int YE, int W, int H, int XK, int YK);
+HRGN CreateTriangleRegion(int X1, int Y1, int X2, int Y2, int X3, int Y3);
+HRGN CreateSectorRegion(int CenterX, int CenterY, int Radius, long double StartAngle, long double EndAngle,
+                        int Count);

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: unit and integration tests (headless on
+# Qt's offscreen platform), end-to-end tests under a real X server (Xvfb), the
+# threaded tests again under ThreadSanitizer, and each fuzz target for a short,
+# bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+scripts/setup.sh
+
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$jobs"
+
+# Everything, under one X server; headless tests ask for Qt's offscreen platform themselves.
+xvfb-run -a -s "-screen 0 1280x800x24" \
+  ctest --test-dir build/ci --output-on-failure -j "$jobs" --timeout 300
+
+# The threaded tests once more, under ThreadSanitizer.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --timeout 600
+
+# Fuzz targets, each for a bounded time on a corpus the build directory keeps.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+fuzz_seconds=${FUZZ_SECONDS:-20}
+for f in build/fuzz/tests/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  corpus=build/fuzz/corpus/$name
+  mkdir -p "$corpus"
+  seeds=tests/fuzz/seeds/${name#fuzz_}
+  [ -d "$seeds" ] || seeds=
+  echo "fuzzing $name for ${fuzz_seconds}s"
+  "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
+    "$corpus" $seeds 2>&1 | tail -n 3
+done
+echo "all tests passed"
