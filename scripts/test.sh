@@ -18,13 +18,13 @@ xvfb-run -a -s "-screen 0 1280x800x24" \
 
 # The threaded tests once more, under ThreadSanitizer.
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
+cmake --build --preset tsan -j "$jobs" --target thread_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --timeout 600
 
 # Fuzz targets, each for a bounded time on a corpus the build directory keeps.
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
+cmake --build --preset fuzz -j "$jobs" --target fuzzers
 fuzz_seconds=${FUZZ_SECONDS:-20}
 for f in build/fuzz/tests/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
