@@ -22,7 +22,8 @@ struct TEffect {
 };
 
 constexpr int EffectCount = 150;
-// Row s (1 to 150) serves Style s.
+// Row s (1 to 150) serves Style s. Any other style gets a row with an empty
+// name whose procedure leaves the frame as it is.
 const TEffect& Effects(int style);
 
 // a * b / c with a 64-bit intermediate, halves away from zero; -1 when c is 0
@@ -43,7 +44,15 @@ void BlendBitmaps(TBitmap& Target, const TBitmap& Source, int Percent);
 void RotateBitmap(TBitmap& Target, const TBitmap& Source, int PivotX, int PivotY, long double Angle);
 void RotatePoints(TPoint* Points, int LastIndex, int CenterX, int CenterY, long double Angle);
 
-// Region makers; the caller owns the result. Null where the Part says "no region".
+// One region from many rectangles, built in a single sweep (far cheaper than a
+// union per rectangle). Reversed corners are normalised; never null.
+HRGN RegionFromRects(const std::vector<TRect>& rects);
+
+// The centre and Count points on the circle that CreateSectorRegion joins.
+std::vector<TPoint> SectorPoints(int CenterX, int CenterY, int Radius, long double StartAngle,
+                                 long double EndAngle, int Count);
+
+// Region makers; the caller owns the result. Null only when no part is asked for.
 HRGN CreateBarRegion(int XE, int YE, int W, int H, int Snap, int XK, int YK);
 HRGN CreateShredRegion(int XE, int YE, int W, int H, int XK, int YK);
 HRGN CreateSpeckleRegion(int XE, int YE, int W, int H, int XK, int YK);
