@@ -38,6 +38,8 @@ class TRegion {
 
   // Builds from per-row spans (spans of one row sorted, disjoint); merges equal rows into bands.
   static TRegion FromRows(int top, const std::vector<std::vector<Span>>& rows);
+  // Builds from bands sorted by Top and not overlapping; empty bands are dropped, equal neighbours merged.
+  static TRegion FromBands(std::vector<Band> bands);
 
   friend bool operator==(const TRegion& a, const TRegion& b) { return a.EqualTo(b); }
 

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/SysUtils.h"
+#include "platform/graphics/Graphics.h"
+
+namespace {
+
+constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000, kWhite = 0xFFFFFF, kBlack = 0;
+
+int CountColour(const TCanvas& c, TColor colour) {
+  int n = 0;
+  for (int y = 0; y < c.Bitmap().Height(); ++y)
+    for (int x = 0; x < c.Bitmap().Width(); ++x) n += c.Pixels(x, y) == colour;
+  return n;
+}
+
+}  // namespace
+
+TEST(Bitmap, NewIsWhiteAndResizeKeepsOverlapFillingWithBrush) {
+  TBitmap b(3, 2);
+  EXPECT_EQ(b.Canvas().Pixels(2, 1), kWhite);
+  b.Canvas().SetPixels(1, 1, kRed);
+  b.Canvas().Brush.Color = kBlue;
+  b.SetSize(4, 3);
+  EXPECT_EQ(b.Canvas().Pixels(1, 1), kRed);
+  EXPECT_EQ(b.Canvas().Pixels(0, 0), kWhite);
+  EXPECT_EQ(b.Canvas().Pixels(3, 0), kBlue);
+  EXPECT_EQ(b.Canvas().Pixels(0, 2), kBlue);
+  b.SetWidth(1);
+  EXPECT_EQ(b.Width(), 1);
+  EXPECT_EQ(b.Canvas().Pixels(1, 1), -1);
+  b.SetHeight(0);
+  EXPECT_TRUE(b.Empty());
+  b.SetSize(-5, 3);
+  EXPECT_EQ(b.Width(), 0);
+}
+
+TEST(Bitmap, ScanLineIsTopDownBgrx) {
+  TBitmap b(2, 2);
+  b.Canvas().SetPixels(1, 0, 0x00332211);  // B = 0x33, G = 0x22, R = 0x11
+  const auto* bytes = reinterpret_cast<const uint8_t*>(b.ScanLine(0) + 1);
+  EXPECT_EQ(bytes[0], 0x33);
+  EXPECT_EQ(bytes[1], 0x22);
+  EXPECT_EQ(bytes[2], 0x11);
+  EXPECT_EQ(b.ScanLine(1), b.ScanLine(0) + 2);
+  b.SetPixelFormat(pf24bit);
+  EXPECT_EQ(b.PixelFormat(), pf24bit);
+  EXPECT_EQ(b.Canvas().Pixels(1, 0), 0x00332211);
+}
+
+TEST(Bitmap, AssignCopiesDeeplyAndRefusesForeignGraphics) {
+  TBitmap a(2, 2);
+  a.Canvas().SetPixels(0, 0, kRed);
+  a.Transparent = true;
+  a.TransparentColor = kRed;
+  TBitmap b;
+  b.Assign(a);
+  a.Canvas().SetPixels(0, 0, kBlue);
+  EXPECT_EQ(b.Canvas().Pixels(0, 0), kRed);
+  EXPECT_TRUE(b.Transparent);
+  b.Assign(static_cast<const TGraphic*>(nullptr));
+  EXPECT_TRUE(b.Empty());
+
+  struct Foreign : TGraphic {
+    int Width() const override { return 1; }
+    int Height() const override { return 1; }
+    void Draw(TCanvas&, const TRect&) const override {}
+    std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<Foreign>(); }
+  } foreign;
+  EXPECT_THROW(b.Assign(foreign), EInvalidGraphic);
+}
+
+TEST(Bitmap, OnChangeFiresOnDrawingAndResizing) {
+  TBitmap b(4, 4);
+  int changes = 0;
+  b.OnChange = [&](TObject* sender) {
+    EXPECT_EQ(sender, &b);
+    ++changes;
+  };
+  b.Canvas().FillRect(Rect(0, 0, 2, 2));
+  b.SetSize(5, 5);
+  TBitmap src(1, 1);
+  b.Canvas().Draw(0, 0, src);
+  EXPECT_EQ(changes, 3);
+}
+
+TEST(Canvas, FillRectHonoursBrushClipAndNormalises) {
+  TBitmap b(8, 8);
+  b.Canvas().Brush.Color = kRed;
+  b.Canvas().FillRect(Rect(6, 6, 2, 2));  // reversed corners
+  EXPECT_EQ(CountColour(b.Canvas(), kRed), 16);
+  EXPECT_EQ(b.Canvas().Pixels(2, 2), kRed);
+  EXPECT_EQ(b.Canvas().Pixels(6, 6), kWhite);
+  HRGN clip = CreateRectRgn(0, 0, 3, 8);
+  b.Canvas().SelectClipRgn(clip.get());
+  clip.reset();  // the canvas keeps a copy
+  b.Canvas().Brush.Color = kBlue;
+  b.Canvas().FillRect(Rect(-10, -10, 20, 20));
+  EXPECT_EQ(CountColour(b.Canvas(), kBlue), 24);
+  b.Canvas().SelectClipRgn(nullptr);
+  b.Canvas().Brush.Style = bsClear;
+  b.Canvas().FillRect(Rect(0, 0, 8, 8));
+  EXPECT_EQ(CountColour(b.Canvas(), kBlue), 24);
+}
+
+TEST(Canvas, RectangleFramesWithPenAndFillsWithBrush) {
+  TBitmap b(6, 6);
+  TCanvas& c = b.Canvas();
+  c.Pen.Color = kBlack;
+  c.Brush.Color = kRed;
+  c.Rectangle(0, 0, 5, 4);
+  EXPECT_EQ(c.Pixels(0, 0), kBlack);
+  EXPECT_EQ(c.Pixels(4, 3), kBlack);
+  EXPECT_EQ(c.Pixels(5, 3), kWhite);
+  EXPECT_EQ(c.Pixels(2, 2), kRed);
+  EXPECT_EQ(CountColour(c, kRed), 3 * 2);
+  c.Brush.Color = kBlue;
+  c.FrameRect(Rect(0, 0, 6, 6));
+  EXPECT_EQ(CountColour(c, kBlue), 20);
+}
+
+TEST(Canvas, LinesLeaveOutTheEndPoint) {
+  TBitmap b(5, 5);
+  TCanvas& c = b.Canvas();
+  c.MoveTo(0, 0);
+  c.LineTo(4, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(c.Pixels(i, i), kBlack);
+  EXPECT_EQ(c.Pixels(4, 4), kWhite);
+  EXPECT_EQ(c.PenPos, Point(4, 4));
+  c.Pen.Mode = pmXor;
+  c.Pen.Color = kWhite;
+  c.MoveTo(0, 0);
+  c.LineTo(2, 0);
+  EXPECT_EQ(c.Pixels(0, 0), kWhite);
+  EXPECT_EQ(c.Pixels(1, 0), kBlack);
+}
+
+TEST(Canvas, EllipsePolygonAndRoundRectStayInTheirBoxes) {
+  TBitmap b(20, 20);
+  TCanvas& c = b.Canvas();
+  c.Brush.Color = kRed;
+  c.Pen.Style = psClear;
+  c.Ellipse(2, 2, 18, 12);
+  EXPECT_EQ(c.Pixels(10, 7), kRed);
+  EXPECT_EQ(c.Pixels(2, 2), kWhite);
+  for (int x = 0; x < 20; ++x) EXPECT_EQ(c.Pixels(x, 13), kWhite);
+  c.Pen.Style = psSolid;
+  c.Brush.Color = kBlue;
+  c.Polygon({{0, 19}, {6, 13}, {12, 19}});
+  EXPECT_EQ(c.Pixels(6, 17), kBlue);
+  EXPECT_EQ(c.Pixels(0, 19), kBlack);
+  c.RoundRect(13, 13, 20, 20, 4, 4);
+  EXPECT_EQ(c.Pixels(16, 16), kBlue);
+  EXPECT_EQ(c.Pixels(13, 13), kWhite);
+}
+
+TEST(Canvas, DrawTransparentAndCopyRect) {
+  TBitmap src(2, 1);
+  src.Canvas().SetPixels(0, 0, kRed);
+  src.Canvas().SetPixels(1, 0, kBlue);
+  src.Transparent = true;
+  src.TransparentColor = kRed;
+  TBitmap dst(4, 2);
+  dst.Canvas().SetStretchMode(HALFTONE);
+  dst.Canvas().Draw(1, 1, src);
+  EXPECT_EQ(dst.Canvas().StretchMode(), COLORONCOLOR);
+  EXPECT_EQ(dst.Canvas().Pixels(1, 1), kWhite);
+  EXPECT_EQ(dst.Canvas().Pixels(2, 1), kBlue);
+  src.Transparent = false;
+  dst.Canvas().StretchDraw(Rect(0, 0, 4, 1), src);
+  EXPECT_EQ(dst.Canvas().Pixels(1, 0), kRed);
+  EXPECT_EQ(dst.Canvas().Pixels(2, 0), kBlue);
+  TBitmap copy(2, 1);
+  copy.Canvas().CopyRect(Rect(0, 0, 2, 1), dst.Canvas(), Rect(2, 0, 0, 1));  // reversed: a mirror
+  EXPECT_EQ(copy.Canvas().Pixels(0, 0), kRed);
+  EXPECT_EQ(copy.Canvas().Pixels(1, 0), kRed);
+  copy.Canvas().CopyMode = cmDstInvert;
+  copy.Canvas().CopyRect(Rect(0, 0, 1, 1), dst.Canvas(), Rect(0, 0, 1, 1));
+  EXPECT_EQ(copy.Canvas().Pixels(0, 0), 0x00FFFF00 ^ 0);
+}
