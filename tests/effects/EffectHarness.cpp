@@ -120,13 +120,16 @@ TBitmap ExpectedFrame(const TBitmap& old, const TBitmap& newPicture, const std::
   for (const Blit& b : blits) {
     const int nw = std::abs(b.dw), nh = std::abs(b.dh);
     if (nw == 0 || nh == 0 || b.sw <= 0 || b.sh <= 0) continue;
+    const int left = b.dw > 0 ? b.dx : b.dx + b.dw, top = b.dh > 0 ? b.dy : b.dy + b.dh;
     for (int j = 0; j < nh; ++j) {
-      const int y = b.dh > 0 ? b.dy + j : b.dy - 1 - j;
-      const int sy = b.sy + NearestOffset(j, b.sh, nh);
+      const int y = top + j;
+      const int k = NearestOffset(j, b.sh, nh);
+      const int sy = b.dh > 0 ? b.sy + k : b.sy + b.sh - 1 - k;
       if (y < 0 || y >= H || sy < 0 || sy >= newPicture.Height()) continue;
       for (int i = 0; i < nw; ++i) {
-        const int x = b.dw > 0 ? b.dx + i : b.dx - 1 - i;
-        const int sx = b.sx + NearestOffset(i, b.sw, nw);
+        const int x = left + i;
+        const int ki = NearestOffset(i, b.sw, nw);
+        const int sx = b.dw > 0 ? b.sx + ki : b.sx + b.sw - 1 - ki;
         if (x < 0 || x >= W || sx < 0 || sx >= newPicture.Width()) continue;
         frame.ScanLine(y)[x] = newPicture.ScanLine(sy)[sx];
       }

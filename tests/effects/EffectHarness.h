@@ -60,8 +60,9 @@ EffectRun RunEffect(int style, int width, int height, int step, int progress, ui
 
 // One block transfer from the new picture with signed extents: a negative
 // dw (dh) covers [dx + dw, dx) and mirrors. Sampling is nearest at centres:
-// destination pixel i (counted from dx, or leftwards from dx - 1 when mirrored)
-// takes source sx + floor((2i + 1) * sw / (2 * |dw|)).
+// destination pixel i, counted from the left (top) of the covered span, takes
+// source sx + k with k = floor((2i + 1) * sw / (2 * |dw|)), or sx + sw - 1 - k
+// when mirrored.
 struct Blit {
   int dx, dy, dw, dh, sx, sy, sw, sh;
 };
