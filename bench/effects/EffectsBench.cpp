@@ -1,0 +1,165 @@
+// Time per frame of every Style at three picture sizes, Step 5, against the
+// floor of one plain copy of a frame. Each benchmark iteration draws the
+// frames of one Step 5 transition (progress 5 to 95) and reports their median.
+// Choose Styles and sizes with --benchmark_filter, e.g. 'Style:1[0-9]/1920x1080'.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "effects/TransitionEffects.h"
+
+namespace {
+
+constexpr int BenchStep = 5;
+
+struct Size {
+  int w, h;
+  std::string Name() const { return std::to_string(w) + "x" + std::to_string(h); }
+};
+constexpr Size Sizes[] = {{800, 600}, {1920, 1080}, {3840, 2160}};
+
+TBitmap Gradient(int w, int h, uint32_t salt) {
+  TBitmap b(w, h);
+  for (int y = 0; y < h; ++y) {
+    TPixel* row = b.ScanLine(y);
+    for (int x = 0; x < w; ++x) row[x] = (static_cast<uint32_t>(x * 7 + y) ^ salt) & 0x00FFFFFFu;
+  }
+  return b;
+}
+
+struct Pictures {
+  TBitmap old, picture, frame;
+  Pictures(int w, int h) : old(Gradient(w, h, 0x203040)), picture(Gradient(w, h, 0xA0B0C0)), frame(w, h) {}
+};
+
+Pictures& PicturesOf(const Size& s) {
+  static std::map<int, Pictures> cache;
+  auto it = cache.find(s.w);
+  if (it == cache.end()) it = cache.try_emplace(s.w, s.w, s.h).first;
+  return it->second;
+}
+
+size_t FrameBytes(const TBitmap& b) { return sizeof(TPixel) * static_cast<size_t>(b.Width()) * b.Height(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+template <class F>
+double SecondsOf(F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Median seconds per frame, by size name and by Style (0 for the floor).
+std::map<std::string, std::map<int, double>> Results;
+
+void Floor(benchmark::State& state, Size size) {
+  Pictures& p = PicturesOf(size);
+  double median = 0;
+  for (auto _ : state) {
+    std::vector<double> times;
+    for (int progress = BenchStep; progress < 100; progress += BenchStep)
+      times.push_back(SecondsOf([&] {
+        std::memcpy(p.frame.Bits(), p.old.Bits(), FrameBytes(p.frame));
+        benchmark::ClobberMemory();
+      }));
+    median = Median(times);
+    state.SetIterationTime(median);
+  }
+  Results[size.Name()][0] = median;
+}
+
+void Style(benchmark::State& state, int style, Size size) {
+  Pictures& p = PicturesOf(size);
+  const bool pixels32 = style >= 118 && style <= 122;
+  p.frame.SetPixelFormat(pixels32 ? pf32bit : pfDevice);
+  p.picture.SetPixelFormat(pixels32 ? pf32bit : pfDevice);
+  const TRect R = Rect(0, 0, size.w, size.h);
+  const TEffectProc proc = Effects(style).Proc;
+  double median = 0;
+  for (auto _ : state) {
+    std::vector<double> times;
+    for (int progress = BenchStep; progress < 100; progress += BenchStep) {
+      // The driver restores the old snapshot before every frame; that copy is the floor, not the effect.
+      std::memcpy(p.frame.Bits(), p.old.Bits(), FrameBytes(p.frame));
+      p.frame.Canvas().SetStretchMode(COLORONCOLOR);
+      p.picture.Canvas().Lock();
+      p.frame.Canvas().Lock();
+      times.push_back(SecondsOf([&] { proc(p.frame, p.picture, R, BenchStep, progress); }));
+      p.frame.Canvas().Unlock();
+      p.picture.Canvas().Unlock();
+    }
+    median = Median(times);
+    state.SetIterationTime(median);
+  }
+  Results[size.Name()][style] = median;
+}
+
+void RegisterAll() {
+  for (const Size& size : Sizes) {
+    benchmark::RegisterBenchmark(("Floor/memcpy/" + size.Name()).c_str(), Floor, size)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    for (int style = 1; style <= EffectCount; ++style)
+      benchmark::RegisterBenchmark(("Style:" + std::to_string(style) + "/" + size.Name()).c_str(), Style, style, size)
+          ->UseManualTime()
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+  }
+}
+
+// The floor of a size whose floor benchmark the filter left out.
+void MeasureFloor(const Size& size) {
+  Pictures& p = PicturesOf(size);
+  std::vector<double> times;
+  for (int i = 0; i < 19; ++i)
+    times.push_back(SecondsOf([&] {
+      std::memcpy(p.frame.Bits(), p.old.Bits(), FrameBytes(p.frame));
+      benchmark::ClobberMemory();
+    }));
+  Results[size.Name()][0] = Median(times);
+}
+
+void PrintTable() {
+  for (const Size& size : Sizes) {
+    auto it = Results.find(size.Name());
+    if (it == Results.end()) continue;
+    if (!it->second.contains(0)) MeasureFloor(size);
+    const std::map<int, double>& times = it->second;
+    const double floorSeconds = times.at(0);
+    std::printf("\n%s, Step %d, median per frame; floor (memcpy of one frame) %.3f ms\n", size.Name().c_str(), BenchStep,
+                floorSeconds * 1e3);
+    std::printf("%5s  %-58s %10s %8s\n", "Style", "name", "ms/frame", "x floor");
+    std::vector<double> ratios;
+    for (const auto& [style, seconds] : times) {
+      if (style == 0) continue;
+      const double ratio = floorSeconds > 0 ? seconds / floorSeconds : 0;
+      ratios.push_back(ratio);
+      std::printf("%5d  %-58s %10.3f %8.2f%s\n", style, Effects(style).Name, seconds * 1e3, ratio,
+                  seconds > 0.004 ? "  over 4 ms" : "");
+    }
+    if (!ratios.empty() && floorSeconds > 0) std::printf("median Style: %.2f x floor\n", Median(ratios));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintTable();
+  return 0;
+}
