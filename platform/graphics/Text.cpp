@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QString>
+#include <QStringList>
 #include <cstdlib>
 
 #include "platform/core/SysUtils.h"
@@ -110,6 +111,32 @@ int QtFlags(unsigned format) {
   return flags;
 }
 
+// The text as shown: "&" marks the next character unless the format says otherwise.
+QString Shown(const QString& s, unsigned format) {
+  if (format & DT_NOPREFIX) return s;
+  QString out;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == u'&' && i + 1 < s.size()) ++i;
+    else if (s[i] == u'&') continue;
+    out.append(s[i]);
+  }
+  return out;
+}
+
+// Where unwrapped lines land in box, each as wide as its advance.
+QRect LinesBox(const QFontMetrics& fm, const QRect& box, int flags, const QString& shown) {
+  const QStringList lines = (flags & Qt::TextSingleLine) ? QStringList{shown} : shown.split(u'\n');
+  int width = 0;
+  for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
+  const int height = fm.height() * static_cast<int>(lines.size());
+  int left = box.left(), top = box.top();
+  if (flags & Qt::AlignHCenter) left += (box.width() - width) / 2;
+  if (flags & Qt::AlignRight) left += box.width() - width;
+  if (flags & Qt::AlignVCenter) top += (box.height() - height) / 2;
+  if (flags & Qt::AlignBottom) top += box.height() - height;
+  return QRect(left, top, width, height);
+}
+
 }  // namespace
 
 int TFont::Height() const { return -RoundedMulDiv(Size, kPixelsPerInch, kPointsPerInch); }
@@ -151,8 +178,8 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, unsigned format) {
   const int flags = QtFlags(format);
   const QFontMetrics fm(ToQFont(Font));
   const QRect box(rect.Left, rect.Top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
-  const QRect used = fm.boundingRect(box.width() > 0 || !(flags & Qt::TextWordWrap) ? box : QRect(box.topLeft(), QSize(1, 1)),
-                                     flags, s);
+  const QRect used = (flags & Qt::TextWordWrap) ? fm.boundingRect(box.width() > 0 ? box : QRect(box.topLeft(), QSize(1, 1)), flags, s)
+                                                : LinesBox(fm, box, flags, Shown(s, format));
   if (format & DT_CALCRECT) {
     rect.Right = rect.Left + used.width();
     rect.Bottom = rect.Top + used.height();

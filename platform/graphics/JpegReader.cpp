@@ -1,0 +1,108 @@
+// JPEG through libjpeg; errors return through setjmp instead of ending the process.
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include "platform/graphics/Dib.h"
+#include "platform/graphics/Picture.h"
+
+namespace {
+
+// No real JPEG codes more than this many pixels per byte of file.
+constexpr long long kMaxPixelsPerByte = 4096;
+
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void OnError(j_common_ptr info) {
+  auto* err = reinterpret_cast<ErrorManager*>(info->err);
+  err->base.format_message(info, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+// Warnings stay quiet, except a file that ends early, which counts as damaged.
+void OnMessage(j_common_ptr info, int level) {
+  auto* err = reinterpret_cast<ErrorManager*>(info->err);
+  if (level < 0 && err->base.msg_code == JWRN_JPEG_EOF) OnError(info);
+}
+
+void CmykToPixels(const uint8_t* cmyk, TPixel* out, int width, bool adobe) {
+  for (int x = 0; x < width; ++x) {
+    uint32_t c = cmyk[4 * x], m = cmyk[4 * x + 1], y = cmyk[4 * x + 2], k = cmyk[4 * x + 3];
+    if (!adobe) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    const uint32_t r = c * k / 255, g = m * k / 255, b = y * k / 255;
+    out[x] = b | (g << 8) | (r << 16);
+  }
+}
+
+// Decodes into out, which has the picture's size once the header is read. Only plain
+// data lives in this frame, so the jump back from libjpeg skips no destructor.
+bool Decode(const std::string& bytes, TBitmap& out, std::vector<uint8_t>& cmykRow, char* message) {
+  jpeg_decompress_struct info;
+  ErrorManager err;
+  info.err = jpeg_std_error(&err.base);
+  err.base.error_exit = OnError;
+  err.base.emit_message = OnMessage;
+  err.message[0] = 0;
+  if (setjmp(err.jump)) {
+    std::strncpy(message, err.message, JMSG_LENGTH_MAX);
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  const long long pixels = static_cast<long long>(info.image_width) * info.image_height;
+  if (pixels == 0 || pixels > MaxPicturePixels || pixels > static_cast<long long>(bytes.size()) * kMaxPixelsPerByte) {
+    std::strncpy(message, "JPEG image is too large", JMSG_LENGTH_MAX);
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+  jpeg_start_decompress(&info);
+  out.SetSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+  if (cmyk) cmykRow.resize(static_cast<size_t>(info.output_width) * 4);
+  while (info.output_scanline < info.output_height) {
+    TPixel* row = out.ScanLine(static_cast<int>(info.output_scanline));
+    JSAMPROW target = cmyk ? cmykRow.data() : reinterpret_cast<JSAMPROW>(row);
+    jpeg_read_scanlines(&info, &target, 1);
+    if (cmyk) CmykToPixels(cmykRow.data(), row, static_cast<int>(info.output_width), info.saw_Adobe_marker);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+}  // namespace
+
+void TJPEGImage::LoadFromBytes(const std::string& bytes) {
+  TBitmap decoded;
+  std::vector<uint8_t> cmykRow;
+  char message[JMSG_LENGTH_MAX] = {};
+  if (bytes.empty() || !Decode(bytes, decoded, cmykRow, message))
+    graphics_detail::Invalid(std::string("JPEG error: ") + (message[0] ? message : "empty file"));
+  // Pictures decoded from files are 24-bit: the fourth byte is zero.
+  for (int y = 0; y < decoded.Height(); ++y) {
+    TPixel* row = decoded.ScanLine(y);
+    for (int x = 0; x < decoded.Width(); ++x) row[x] &= 0x00FFFFFFu;
+  }
+  decoded.SetPixelFormat(pf24bit);
+  bitmap_.Assign(decoded);
+  Changed();
+}
+
+std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
+  auto copy = std::make_unique<TJPEGImage>(*this);
+  copy->OnChange = nullptr;
+  return copy;
+}
