@@ -1,0 +1,126 @@
+#pragma once
+// The timer and the standard painted controls: panel, image, bevel, shape.
+#include <memory>
+
+#include "platform/forms/Controls.h"
+#include "platform/graphics/Picture.h"
+
+class QTimer;
+
+// Setting Enabled true starts the interval; true again changes nothing;
+// false discards the time run so far. Interval 0 never fires. A new
+// Interval while enabled starts the count again. Fires in modal loops too.
+class TTimer : public TComponent {
+ public:
+  explicit TTimer(TComponent* AOwner);
+  ~TTimer() override;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  unsigned Interval() const { return interval_; }
+  void SetInterval(unsigned ms);
+  TNotifyEvent OnTimer;
+  // Enabled but never fires without OnTimer, as the platform's timer.
+  void SetOnTimer(TNotifyEvent handler);
+
+ private:
+  void Restart();
+  void Fire();
+  std::unique_ptr<QTimer> timer_;
+  bool enabled_ = true;
+  unsigned interval_ = 1000;
+};
+
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+class TPanel : public TCustomControl {
+ public:
+  explicit TPanel(TComponent* AOwner);
+  TBevelCut BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TBevelCut v) { bevelOuter_ = v; Changed(); }
+  TBevelCut BevelInner() const { return bevelInner_; }
+  void SetBevelInner(TBevelCut v) { bevelInner_ = v; Changed(); }
+  int BevelWidth() const { return bevelWidth_; }
+  void SetBevelWidth(int v) { bevelWidth_ = v; Changed(); }
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle v) { borderStyle_ = v; Changed(); }
+  TAlignment Alignment = taCenter;
+
+ protected:
+  void Paint() override;
+
+ private:
+  TBevelCut bevelOuter_ = bvRaised;
+  TBevelCut bevelInner_ = bvNone;
+  int bevelWidth_ = 1;
+  TBorderStyle borderStyle_ = bsNone;
+};
+
+class TImage : public TGraphicControl {
+ public:
+  explicit TImage(TComponent* AOwner);
+  ~TImage() override;
+  TPicture& Picture() { return *picture_; }
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool v) { stretch_ = v; Changed(); }
+  bool Center() const { return center_; }
+  void SetCenter(bool v) { center_ = v; Changed(); }
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool v) { transparent_ = v; Changed(); }
+  // Keeps the control at the picture's size.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool v);
+  bool Proportional = false;
+
+ protected:
+  void Paint() override;
+
+ private:
+  void PictureChanged();
+  std::unique_ptr<TPicture> picture_;
+  bool stretch_ = false;
+  bool center_ = false;
+  bool transparent_ = false;
+  bool autoSize_ = false;
+};
+
+enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+enum TBevelStyle { bsLowered, bsRaised };
+
+class TBevel : public TGraphicControl {
+ public:
+  explicit TBevel(TComponent* AOwner);
+  TBevelShape Shape() const { return shape_; }
+  void SetShape(TBevelShape v) { shape_ = v; Changed(); }
+  TBevelStyle Style() const { return style_; }
+  void SetStyle(TBevelStyle v) { style_ = v; Changed(); }
+
+ protected:
+  void Paint() override;
+
+ private:
+  TBevelShape shape_ = bsBox;
+  TBevelStyle style_ = bsLowered;
+};
+
+enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+
+class TShape : public TGraphicControl {
+ public:
+  explicit TShape(TComponent* AOwner);
+  TShapeType Shape() const { return shape_; }
+  void SetShape(TShapeType v) { shape_ = v; Changed(); }
+  const TPen& Pen() const { return pen_; }
+  void SetPen(const TPen& p) { pen_ = p; Changed(); }
+  const TBrush& Brush() const { return brush_; }
+  void SetBrush(const TBrush& b) { brush_ = b; Changed(); }
+
+ protected:
+  void Paint() override;
+
+ private:
+  TShapeType shape_ = stRectangle;
+  TPen pen_;
+  TBrush brush_;
+};
