@@ -313,20 +313,16 @@ TRect Normalised(const TRect& r) {
           std::max(r.Top, r.Bottom)};
 }
 
-// Spans of the rectangles that cover one band of rows, sorted and merged.
+// Spans of the rectangles that cover one band of rows; active is sorted by Left.
 std::vector<TRegion::Span> MergedSpans(const std::vector<const TRect*>& active) {
   std::vector<TRegion::Span> spans;
   spans.reserve(active.size());
-  for (const TRect* r : active) spans.push_back({r->Left, r->Right});
-  std::sort(spans.begin(), spans.end(), [](const TRegion::Span& a, const TRegion::Span& b) { return a.Left < b.Left; });
-  size_t out = 0;
-  for (size_t i = 0; i < spans.size(); ++i) {
-    if (out > 0 && spans[i].Left <= spans[out - 1].Right)
-      spans[out - 1].Right = std::max(spans[out - 1].Right, spans[i].Right);
+  for (const TRect* r : active) {
+    if (!spans.empty() && r->Left <= spans.back().Right)
+      spans.back().Right = std::max(spans.back().Right, r->Right);
     else
-      spans[out++] = spans[i];
+      spans.push_back({r->Left, r->Right});
   }
-  spans.resize(out);
   return spans;
 }
 
@@ -358,19 +354,18 @@ HRGN RegionFromRects(const std::vector<TRect>& rects) {
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 
-  const int top = edges.front();
-  std::vector<std::vector<TRegion::Span>> rows(static_cast<size_t>(edges.back() - top));
-  std::vector<const TRect*> active;
+  std::vector<TRegion::Band> bands;
+  std::vector<const TRect*> active;  // the boxes over the current band, sorted by Left
+  auto byLeft = [](const TRect* a, const TRect* b) { return a->Left < b->Left; };
   size_t next = 0;
   for (size_t e = 0; e + 1 < edges.size(); ++e) {
     const int y0 = edges[e], y1 = edges[e + 1];
     std::erase_if(active, [y0](const TRect* r) { return r->Bottom <= y0; });
-    while (next < boxes.size() && boxes[next].Top <= y0) active.push_back(&boxes[next++]);
-    if (active.empty()) continue;
-    const std::vector<TRegion::Span> spans = MergedSpans(active);
-    for (int y = y0; y < y1; ++y) rows[static_cast<size_t>(y - top)] = spans;
+    for (; next < boxes.size() && boxes[next].Top <= y0; ++next)
+      active.insert(std::upper_bound(active.begin(), active.end(), &boxes[next], byLeft), &boxes[next]);
+    if (!active.empty()) bands.push_back({y0, y1, MergedSpans(active)});
   }
-  return std::make_unique<TRegion>(TRegion::FromRows(top, rows));
+  return std::make_unique<TRegion>(TRegion::FromBands(std::move(bands)));
 }
 
 namespace {

@@ -104,7 +104,25 @@ void Style(benchmark::State& state, int style, Size size) {
   Results[size.Name()][style] = median;
 }
 
+// The region makers alone, at the extents of the middle of a transition.
+void BarGrid(benchmark::State& state, Size size) {
+  for (auto _ : state) benchmark::DoNotOptimize(CreateBarRegion(size.w, size.h, size.w, size.h, 44, 1, 1));
+}
+void ShredCross(benchmark::State& state, Size size) {
+  RandSeed = 1;
+  for (auto _ : state) benchmark::DoNotOptimize(CreateShredRegion(size.w / 2, size.h / 2, size.w, size.h, 3, 3));
+}
+void SpeckleFront(benchmark::State& state, Size size) {
+  RandSeed = 1;
+  for (auto _ : state) benchmark::DoNotOptimize(CreateSpeckleRegion(size.w / 2, size.h / 2, size.w, size.h, 0, 1));
+}
+
 void RegisterAll() {
+  for (const Size& size : Sizes) {
+    benchmark::RegisterBenchmark(("Region/bars/" + size.Name()).c_str(), BarGrid, size)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Region/shreds/" + size.Name()).c_str(), ShredCross, size)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Region/speckles/" + size.Name()).c_str(), SpeckleFront, size)->Unit(benchmark::kMillisecond);
+  }
   for (const Size& size : Sizes) {
     benchmark::RegisterBenchmark(("Floor/memcpy/" + size.Name()).c_str(), Floor, size)
         ->UseManualTime()
