@@ -176,7 +176,11 @@ void BlitOneToOne(const BlitJob& job, const SourceView& src, const TRect& v, int
       const int n = x1 - x0;
       if constexpr (K == RopKind::Copy) {
         if (!job.key) {
-          std::memmove(d, s, sizeof(TPixel) * static_cast<size_t>(n));
+          if (n > 16 || (s < d && d < s + n)) {
+            std::memmove(d, s, sizeof(TPixel) * static_cast<size_t>(n));
+          } else {
+            for (int i = 0; i < n; ++i) d[i] = s[i];
+          }
           return;
         }
       }
@@ -196,15 +200,32 @@ void BlitNearest(const BlitJob& job, const SourceView& src, const TRect& v, cons
   DispatchRop(job.rop, [&]<RopKind K>() {
     const int* xs = cols.src.data() - cols.lo;
     const int* ys = rows.src.data() - rows.lo;
+    int lastY = -1, lastX0 = 0, lastX1 = 0;
     ForEachVisibleSpan(job.clip, v, false, [&](int y, int x0, int x1) {
       TPixel* d = job.dst.ScanLine(y);
       const TPixel* s = src.Row(ys[y]);
       if (job.key) {
         for (int x = x0; x < x1; ++x)
           if (!KeyedOut(job, s[xs[x]])) d[x] = Apply<K>(s[xs[x]], d[x]);
-      } else {
-        for (int x = x0; x < x1; ++x) d[x] = Apply<K>(s[xs[x]], d[x]);
+        return;
       }
+      // Rows repeated by an enlargement are copies of the row just written.
+      if constexpr (K == RopKind::Copy) {
+        if (y > rows.lo && ys[y] == ys[y - 1] && y - 1 == lastY && x0 == lastX0 && x1 == lastX1) {
+          std::memcpy(d + x0, job.dst.ScanLine(y - 1) + x0, sizeof(TPixel) * static_cast<size_t>(x1 - x0));
+          lastY = y;
+          return;
+        }
+      }
+      // The next source row is on its way while this one is sampled.
+      const TPixel* next = y + 1 < rows.hi ? src.Row(ys[y + 1]) : nullptr;
+      for (int x = x0; x < x1; ++x) {
+        if (next && ((x - x0) & 15) == 0) __builtin_prefetch(next + xs[x]);
+        d[x] = Apply<K>(s[xs[x]], d[x]);
+      }
+      lastY = y;
+      lastX0 = x0;
+      lastX1 = x1;
     });
   });
 }

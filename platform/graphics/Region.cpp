@@ -36,9 +36,33 @@ void AppendSpan(Spans& out, int l, int r) {
   out.push_back({l, r});
 }
 
+// The union of a long span list and a short one: the short spans are spliced in by binary search.
+void SpliceUnion(const Spans& big, const Spans& small, Spans& out) {
+  out = big;
+  for (const Span& s : small) {
+    // Spans that s overlaps or touches: from the first ending at or after s.Left to the last starting at or before s.Right.
+    auto first = std::lower_bound(out.begin(), out.end(), s.Left, [](const Span& p, int x) { return p.Right < x; });
+    auto last = std::upper_bound(first, out.end(), s.Right, [](int x, const Span& p) { return x < p.Left; });
+    if (first == last) {
+      out.insert(first, s);
+      continue;
+    }
+    first->Left = std::min(first->Left, s.Left);
+    first->Right = std::max((last - 1)->Right, s.Right);
+    out.erase(first + 1, last);
+  }
+}
+
 // Walks the edges of both sorted span lists once.
 void CombineSpans(const Spans& a, const Spans& b, Op op, Spans& out) {
   out.clear();
+  if (op == Op::Or && (a.size() > 8 * b.size() || b.size() > 8 * a.size())) {
+    if (a.size() >= b.size())
+      SpliceUnion(a, b, out);
+    else
+      SpliceUnion(b, a, out);
+    return;
+  }
   size_t ia = 0, ib = 0;
   bool inA = false, inB = false;
   int start = 0;
@@ -95,8 +119,10 @@ std::vector<Band> CombineBands(const std::vector<Band>& a, const std::vector<Ban
     int next = INT_MAX;
     if (ia < a.size()) next = std::min(next, inA ? a[ia].Bottom : a[ia].Top);
     if (ib < b.size()) next = std::min(next, inB ? b[ib].Bottom : b[ib].Top);
+    spans.clear();
     CombineSpans(inA ? a[ia].Spans : kNone, inB ? b[ib].Spans : kNone, op, spans);
-    PushBand(out, y, next, spans);
+    PushBand(out, y, next, std::move(spans));
+    spans = Spans();
     y = next;
     if (ia < a.size() && a[ia].Bottom <= y) ++ia;
     if (ib < b.size() && b[ib].Bottom <= y) ++ib;
@@ -198,6 +224,10 @@ void TRegion::UnionWith(const TRegion& r) {
   if (last != bands_.end()) ++last;
   std::vector<Band> part(std::make_move_iterator(first), std::make_move_iterator(last));
   std::vector<Band> merged = CombineBands(part, r.bands_, Op::Or);
+  if (merged.size() == part.size()) {
+    std::move(merged.begin(), merged.end(), first);
+    return;
+  }
   const auto at = bands_.erase(first, last);
   bands_.insert(at, std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
 }

@@ -1,0 +1,16 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/SysUtils.h"
+#include "platform/graphics/Picture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  try {
+    TGIFImage image;
+    image.LoadFromBytes(bytes);
+  } catch (const EInvalidGraphic&) {
+  }
+  return 0;
+}
