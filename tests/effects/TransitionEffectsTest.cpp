@@ -1,5 +1,6 @@
 // The effect table and the helpers the effects share.
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <numbers>
 
@@ -337,6 +338,24 @@ TEST(CreateShredRegion, JitterAddsTheFirstDrawAndSubtractsTheSecond) {
   RandSeed = 0;
   const HRGN region = CreateShredRegion(35, 0, 70, 10, 1, 0);
   EXPECT_EQ(Mask(region.get(), 70, 10), RowsMask(70, 10, [](int x, int y) { return x >= (y < 5 ? 35 : 41); }));
+}
+
+TEST(CreateShredRegion, EveryKindPlacesItsJitterAsDrawn) {
+  // From seed 0, Random(10) gives 0, 0, 8, 2: the first jitter is 0 and the second 6.
+  struct Case {
+    int XE, YE, W, H, XK, YK;
+    std::function<bool(int x, int y)> inside;
+  } cases[] = {
+      {35, 0, 70, 5, 3, 0, [](int x, int) { return x >= 17 && x < 55; }},
+      {35, 0, 70, 5, 4, 0, [](int x, int) { return x >= 53 || x < 20; }},
+      {0, 35, 10, 70, 0, 2, [](int x, int y) { return y < (x < 5 ? 35 : 41); }},
+      {0, 35, 10, 70, 0, 1, [](int x, int y) { return y >= (x < 5 ? 35 : 41); }},
+  };
+  for (const Case& c : cases) {
+    RandSeed = 0;
+    const HRGN region = CreateShredRegion(c.XE, c.YE, c.W, c.H, c.XK, c.YK);
+    EXPECT_EQ(Mask(region.get(), c.W, c.H), RowsMask(c.W, c.H, c.inside)) << "kinds " << c.XK << "," << c.YK;
+  }
 }
 
 TEST(CreateSpeckleRegion, NoCellsOnceTheFrontReachesTheSide) {
