@@ -1,42 +1,255 @@
-// PLACEHOLDER: shows the new picture at once until this family is drawn.
+// Styles 86 to 117: criss-cross reveals, two-way uneven shreds, diagonal
+// reveals and sweeps, the starburst and the triangular shred.
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
 #include "effects/EffectProcs.h"
 
 namespace {
-void ShowNewPicture(TBitmap& Frame, TBitmap& NewPicture) {
-  Frame.Canvas().CopyRect(Rect(0, 0, Frame.Width(), Frame.Height()), NewPicture.Canvas(),
-                          Rect(0, 0, NewPicture.Width(), NewPicture.Height()));
+
+// Selects rgn as the clip, frees it, draws the new picture through it and
+// clears the clip again.
+void DrawThroughRegion(TBitmap& Frame, const TBitmap& NewPicture, HRGN rgn) {
+  TCanvas& canvas = Frame.Canvas();
+  SelectClipRgn(canvas, rgn.get());
+  DeleteObject(rgn);
+  canvas.Draw(0, 0, NewPicture);
+  SelectClipRgn(canvas, nullptr);
 }
+
+struct Metrics {
+  int W, H, Wp, Hp, Z;
+};
+
+Metrics MetricsOf(const TRect& R, int Step, int Progress) {
+  Metrics m{};
+  CalcEffectMetrics(R, Step, Progress, m.W, m.H, m.Wp, m.Hp, m.Z);
+  return m;
+}
+
+// Bands in both directions, with doubled extents so each set fills in one half.
+void CrissCross(TBitmap& Frame, const TBitmap& NewPicture, const TRect& R, int Step, int Progress, int XK, int YK) {
+  const Metrics m = MetricsOf(R, Step, Progress);
+  DrawThroughRegion(Frame, NewPicture, CreateBarRegion(2 * m.Wp, 2 * m.Hp, m.W, m.H, m.Z, XK, YK));
+}
+
+// Bands from both sides in one direction, from one side in the other, plain extents.
+void CrissCrossPlain(TBitmap& Frame, const TBitmap& NewPicture, const TRect& R, int Step, int Progress, int XK,
+                     int YK) {
+  const Metrics m = MetricsOf(R, Step, Progress);
+  DrawThroughRegion(Frame, NewPicture, CreateBarRegion(m.Wp, m.Hp, m.W, m.H, m.Z, XK, YK));
+}
+
+void UnevenShred(TBitmap& Frame, const TBitmap& NewPicture, const TRect& R, int Step, int Progress, int XK, int YK) {
+  const Metrics m = MetricsOf(R, Step, Progress);
+  DrawThroughRegion(Frame, NewPicture, CreateShredRegion(m.Wp, m.Hp, m.W, m.H, XK, YK));
+}
+
+struct Triangle {
+  TPoint a, b, c;
+};
+
+// The first triangle is the region; each later one is joined to it and freed.
+HRGN UnionOfTriangles(std::initializer_list<Triangle> triangles) {
+  HRGN result;
+  for (const Triangle& t : triangles) {
+    HRGN part = CreateTriangleRegion(t.a.X, t.a.Y, t.b.X, t.b.Y, t.c.X, t.c.Y);
+    if (!result) {
+      result = std::move(part);
+      continue;
+    }
+    CombineRgn(result.get(), result.get(), part.get(), RGN_OR);
+    DeleteObject(part);
+  }
+  return result;
+}
+
+void DrawTriangles(TBitmap& Frame, const TBitmap& NewPicture, std::initializer_list<Triangle> triangles) {
+  DrawThroughRegion(Frame, NewPicture, UnionOfTriangles(triangles));
+}
+
+// ---- the triangular shred ----------------------------------------------------------
+
+// Rows of spans over the frame, merged into one region at the end.
+class SpanRows {
+ public:
+  SpanRows(int width, int height) : width_(width), rows_(static_cast<size_t>(height)) {}
+
+  void Add(int y, int left, int right) {
+    if (y < 0 || y >= static_cast<int>(rows_.size())) return;
+    left = std::max(left, 0);
+    right = std::min(right, width_);
+    if (left < right) rows_[static_cast<size_t>(y)].push_back({left, right});
+  }
+
+  HRGN Region() {
+    for (auto& row : rows_)
+      std::sort(row.begin(), row.end(), [](const TRegion::Span& a, const TRegion::Span& b) { return a.Left < b.Left; });
+    return std::make_unique<TRegion>(TRegion::FromRows(0, rows_));
+  }
+
+ private:
+  int width_;
+  std::vector<std::vector<TRegion::Span>> rows_;
+};
+
+// The pixel spans of the triangle (-a, -b), (a, -b), (-a, b) about the origin,
+// one per row from -b to b - 1, by the polygon regions' own centre rule: a
+// pixel is in when its centre lies between the left leg and the long side.
+std::vector<TRegion::Span> TriangleTemplate(int a, int b) {
+  std::vector<TRegion::Span> spans;
+  if (a <= 0 || b <= 0) return spans;  // no area: no pixel
+  const double x0 = a, y0 = -b, x1 = -a, y1 = b;
+  for (int y = -b; y < b; ++y) {
+    const double yc = y + 0.5;
+    const double longSide = x0 + (yc - y0) * (x1 - x0) / (y1 - y0);
+    const double first = std::ceil(-a - 0.5), last = std::ceil(longSide - 0.5) - 1;
+    spans.push_back({static_cast<int>(first), first > last ? static_cast<int>(first) : static_cast<int>(last) + 1});
+  }
+  return spans;
+}
+
+// The union of the (N + 1)^2 grid triangles, built in one sweep instead of
+// one union per triangle; the same pixels as the triangle regions joined.
+HRGN TriangularShredRegion(const Metrics& m) {
+  const int N = std::max(m.Z > 1 ? m.Z / 2 : m.Z, 1);  // a grid of 0 cells is undefined
+  const int Wc = m.W / N, Hc = m.H / N, a = m.Wp / N, b = m.Hp / N;
+  const std::vector<TRegion::Span> shape = TriangleTemplate(a, b);
+  SpanRows rows(m.W, m.H);
+  for (int r = 0; r <= N; ++r)
+    for (int i = 0; i < static_cast<int>(shape.size()); ++i) {
+      const int y = r * Hc - b + i;
+      if (y < 0 || y >= m.H) continue;
+      for (int c = 0; c <= N; ++c) rows.Add(y, c * Wc + shape[i].Left, c * Wc + shape[i].Right);
+    }
+  return rows.Region();
+}
+
 }  // namespace
 
-void EffectCrissCrossRevealFromBottomRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossRevealFromTopRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossRevealFromBottomLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossRevealFromTopLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossRevealBounceFromTopLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossRevealBounceFromBottomLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossRevealBounceFromTopRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossRevealBounceFromBottomRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossRightTopBottom(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossLeftTopBottom(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossLeftRightBottom(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossLeftRightTop(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossAllSides(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCrissCrossBottomLeftTopRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromBottomAndRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromTopAndRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromBottomAndLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromTopAndLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromHorizAndRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromHorizAndLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromBottomAndVertMiddle(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromTopAndVertMiddle(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromCenter(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredToCenter(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectRevealDiagonalFromTopLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectRevealDiagonalFromTopRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectRevealDiagonalFromBottomLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectRevealDiagonalFromBottomRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectDiagonalSweepAnticlockwise(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectDiagonalSweepClockwise(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectStarburstClockwise(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectTriangularShredToTopLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
+void EffectCrissCrossRevealFromBottomRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  CrissCross(Frame, NewPicture, R, Step, Progress, 1, 1);
+}
+void EffectCrissCrossRevealFromTopRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  CrissCross(Frame, NewPicture, R, Step, Progress, 1, 2);
+}
+void EffectCrissCrossRevealFromBottomLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  CrissCross(Frame, NewPicture, R, Step, Progress, 2, 1);
+}
+void EffectCrissCrossRevealFromTopLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  CrissCross(Frame, NewPicture, R, Step, Progress, 2, 2);
+}
+void EffectCrissCrossRevealBounceFromTopLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  CrissCross(Frame, NewPicture, R, Step, Progress, 4, 4);
+}
+void EffectCrissCrossRevealBounceFromBottomLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  CrissCross(Frame, NewPicture, R, Step, Progress, 4, 5);
+}
+void EffectCrissCrossRevealBounceFromTopRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  CrissCross(Frame, NewPicture, R, Step, Progress, 5, 4);
+}
+void EffectCrissCrossRevealBounceFromBottomRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  CrissCross(Frame, NewPicture, R, Step, Progress, 5, 5);
+}
+void EffectCrissCrossRightTopBottom(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  CrissCrossPlain(Frame, NewPicture, R, Step, Progress, 1, 3);
+}
+void EffectCrissCrossLeftTopBottom(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  CrissCrossPlain(Frame, NewPicture, R, Step, Progress, 2, 3);
+}
+void EffectCrissCrossLeftRightBottom(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  CrissCrossPlain(Frame, NewPicture, R, Step, Progress, 3, 1);
+}
+void EffectCrissCrossLeftRightTop(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  CrissCrossPlain(Frame, NewPicture, R, Step, Progress, 3, 2);
+}
+void EffectCrissCrossAllSides(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  const Metrics m = MetricsOf(R, Step, Progress);
+  DrawThroughRegion(Frame, NewPicture, CreateBarRegion(m.Wp, m.Hp, m.W, m.H, 0, 3, 3));
+}
+
+// Bands from the right and bottom meet bands from the left and top: the
+// intersection starts as a lattice at the bottom-left and top-right corners.
+void EffectCrissCrossBottomLeftTopRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  const Metrics m = MetricsOf(R, Step, Progress);
+  HRGN result = CreateBarRegion(2 * m.Wp, 2 * m.Hp, m.W, m.H, m.Z, 1, 1);
+  HRGN other = CreateBarRegion(2 * m.Wp, 2 * m.Hp, m.W, m.H, m.Z, 2, 2);
+  CombineRgn(result.get(), result.get(), other.get(), RGN_AND);
+  DeleteObject(other);
+  DrawThroughRegion(Frame, NewPicture, std::move(result));
+}
+
+void EffectUnevenShredFromBottomAndRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  UnevenShred(Frame, NewPicture, R, Step, Progress, 1, 1);
+}
+void EffectUnevenShredFromTopAndRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  UnevenShred(Frame, NewPicture, R, Step, Progress, 1, 2);
+}
+void EffectUnevenShredFromBottomAndLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  UnevenShred(Frame, NewPicture, R, Step, Progress, 2, 1);
+}
+void EffectUnevenShredFromTopAndLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  UnevenShred(Frame, NewPicture, R, Step, Progress, 2, 2);
+}
+void EffectUnevenShredFromHorizAndRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  UnevenShred(Frame, NewPicture, R, Step, Progress, 1, 3);
+}
+void EffectUnevenShredFromHorizAndLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  UnevenShred(Frame, NewPicture, R, Step, Progress, 2, 3);
+}
+void EffectUnevenShredFromBottomAndVertMiddle(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  UnevenShred(Frame, NewPicture, R, Step, Progress, 3, 1);
+}
+void EffectUnevenShredFromTopAndVertMiddle(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  UnevenShred(Frame, NewPicture, R, Step, Progress, 3, 2);
+}
+void EffectUnevenShredFromCenter(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  UnevenShred(Frame, NewPicture, R, Step, Progress, 3, 3);
+}
+void EffectUnevenShredToCenter(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  UnevenShred(Frame, NewPicture, R, Step, Progress, 4, 4);
+}
+
+void EffectRevealDiagonalFromTopLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  const Metrics m = MetricsOf(R, Step, Progress);
+  DrawTriangles(Frame, NewPicture, {{{0, 0}, {2 * m.Wp, 0}, {0, 2 * m.Hp}}});
+}
+void EffectRevealDiagonalFromTopRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  const Metrics m = MetricsOf(R, Step, Progress);
+  DrawTriangles(Frame, NewPicture, {{{m.W, 0}, {m.W - 2 * m.Wp, 0}, {m.W, 2 * m.Hp}}});
+}
+void EffectRevealDiagonalFromBottomLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  const Metrics m = MetricsOf(R, Step, Progress);
+  DrawTriangles(Frame, NewPicture, {{{0, m.H}, {2 * m.Wp, m.H}, {0, m.H - 2 * m.Hp}}});
+}
+void EffectRevealDiagonalFromBottomRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  const Metrics m = MetricsOf(R, Step, Progress);
+  DrawTriangles(Frame, NewPicture, {{{m.W, m.H}, {m.W - 2 * m.Wp, m.H}, {m.W, m.H - 2 * m.Hp}}});
+}
+
+void EffectDiagonalSweepAnticlockwise(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  const Metrics m = MetricsOf(R, Step, Progress);
+  DrawTriangles(Frame, NewPicture,
+                {{{0, m.H}, {0, 0}, {m.Wp, m.H}}, {{m.W, m.H}, {m.W, 0}, {m.W - m.Wp, 0}}});
+}
+void EffectDiagonalSweepClockwise(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  const Metrics m = MetricsOf(R, Step, Progress);
+  DrawTriangles(Frame, NewPicture,
+                {{{m.W, 0}, {0, 0}, {m.W, m.Hp}}, {{m.W, m.H}, {0, m.H}, {0, m.H - m.Hp}}});
+}
+
+void EffectStarburstClockwise(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  const Metrics m = MetricsOf(R, Step, Progress);
+  const TPoint C{m.W / 2, m.H / 2};
+  DrawTriangles(Frame, NewPicture,
+                {{C, {0, m.H}, {0, m.H - m.Hp}},
+                 {{0, 0}, {m.Wp, 0}, C},
+                 {{m.W - m.Wp, m.H}, C, {m.W, m.H}},
+                 {C, {m.W, 0}, {m.W, m.Hp}}});
+}
+
+void EffectTriangularShredToTopLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  DrawThroughRegion(Frame, NewPicture, TriangularShredRegion(MetricsOf(R, Step, Progress)));
+}
