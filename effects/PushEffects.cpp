@@ -1,18 +1,77 @@
-// PLACEHOLDER: shows the new picture at once until this family is drawn.
+// Styles 128 to 135: the new picture enters from one edge and either pushes
+// the old content out ahead of it or squeezes it against the far edge. The
+// old content is copied within the frame; the blit reads such a copy as if
+// the source were taken first, so the overlap needs no copy of its own.
 #include "effects/EffectProcs.h"
 
 namespace {
-void ShowNewPicture(TBitmap& Frame, TBitmap& NewPicture) {
-  Frame.Canvas().CopyRect(Rect(0, 0, Frame.Width(), Frame.Height()), NewPicture.Canvas(),
-                          Rect(0, 0, NewPicture.Width(), NewPicture.Height()));
+
+struct Push {
+  TBitmap& frame;
+  TBitmap& picture;
+  int W, H, Wp, Hp;
+
+  void MoveOld(const TRect& dest, const TRect& src) const { frame.Canvas().CopyRect(dest, frame.Canvas(), src); }
+  void CopyNew(const TRect& dest, const TRect& src) const { frame.Canvas().CopyRect(dest, picture.Canvas(), src); }
+};
+
+Push MetricsOf(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  int W, H, Wp, Hp, Z;
+  CalcEffectMetrics(R, Step, Progress, W, H, Wp, Hp, Z);
+  return {Frame, NewPicture, W, H, Wp, Hp};
 }
+
+// The new picture's last Wp columns (rows) enter at the left (top) edge.
+void EnterFromLeft(const Push& f) { f.CopyNew({0, 0, f.Wp, f.H}, {f.W - f.Wp, 0, f.W, f.H}); }
+void EnterFromRight(const Push& f) { f.CopyNew({f.W - f.Wp, 0, f.W, f.H}, {0, 0, f.Wp, f.H}); }
+void EnterFromTop(const Push& f) { f.CopyNew({0, 0, f.W, f.Hp}, {0, f.H - f.Hp, f.W, f.H}); }
+void EnterFromBottom(const Push& f) { f.CopyNew({0, f.H - f.Hp, f.W, f.H}, {0, 0, f.W, f.Hp}); }
+
+void PushRight(const Push& f) {
+  f.MoveOld({f.Wp, 0, f.W, f.H}, {0, 0, f.W - f.Wp, f.H});
+  EnterFromLeft(f);
+}
+void PushLeft(const Push& f) {
+  f.MoveOld({0, 0, f.W - f.Wp, f.H}, {f.Wp, 0, f.W, f.H});
+  EnterFromRight(f);
+}
+void SqueezeRight(const Push& f) {
+  f.MoveOld({f.Wp, 0, f.W, f.H}, {0, 0, f.W, f.H});
+  EnterFromLeft(f);
+}
+void SqueezeLeft(const Push& f) {
+  f.MoveOld({0, 0, f.W - f.Wp, f.H}, {0, 0, f.W, f.H});
+  EnterFromRight(f);
+}
+void PushDown(const Push& f) {
+  f.MoveOld({0, f.Hp, f.W, f.H}, {0, 0, f.W, f.H - f.Hp});
+  EnterFromTop(f);
+}
+void PushUp(const Push& f) {
+  f.MoveOld({0, 0, f.W, f.H - f.Hp}, {0, f.Hp, f.W, f.H});
+  EnterFromBottom(f);
+}
+void SqueezeDown(const Push& f) {
+  f.MoveOld({0, f.Hp, f.W, f.H}, {0, 0, f.W, f.H});
+  EnterFromTop(f);
+}
+void SqueezeUp(const Push& f) {
+  f.MoveOld({0, 0, f.W, f.H - f.Hp}, {0, 0, f.W, f.H});
+  EnterFromBottom(f);
+}
+
 }  // namespace
 
-void EffectPushRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectPushLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectPushAndSqueezeRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectPushAndSqueezeLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectPushDown(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectPushUp(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectPushAndSqueezeDown(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectPushAndSqueezeUp(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
+#define PUSH_EFFECT(name, kind) \
+  void name(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { \
+    kind(MetricsOf(Frame, NewPicture, R, Step, Progress));                                 \
+  }
+
+PUSH_EFFECT(EffectPushRight, PushRight)                  // 128
+PUSH_EFFECT(EffectPushLeft, PushLeft)                    // 129
+PUSH_EFFECT(EffectPushAndSqueezeRight, SqueezeRight)     // 130
+PUSH_EFFECT(EffectPushAndSqueezeLeft, SqueezeLeft)       // 131
+PUSH_EFFECT(EffectPushDown, PushDown)                    // 132
+PUSH_EFFECT(EffectPushUp, PushUp)                        // 133
+PUSH_EFFECT(EffectPushAndSqueezeDown, SqueezeDown)       // 134
+PUSH_EFFECT(EffectPushAndSqueezeUp, SqueezeUp)           // 135

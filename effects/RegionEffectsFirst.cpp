@@ -1,38 +1,125 @@
-// PLACEHOLDER: shows the new picture at once until this family is drawn.
+// Styles 58 to 85: one clip region per frame, grown with the progress, and
+// the new picture drawn once through it. Curved fronts are rounded
+// rectangles far larger than the frame; bars and shreds come from the shared
+// region makers; the circular reveals are rounded rectangles about the middle.
 #include "effects/EffectProcs.h"
 
 namespace {
-void ShowNewPicture(TBitmap& Frame, TBitmap& NewPicture) {
-  Frame.Canvas().CopyRect(Rect(0, 0, Frame.Width(), Frame.Height()), NewPicture.Canvas(),
-                          Rect(0, 0, NewPicture.Width(), NewPicture.Height()));
+
+struct Metrics {
+  int W, H, Wp, Hp, Z;
+};
+
+Metrics MetricsOf(const TRect& R, int Step, int Progress) {
+  Metrics m{};
+  CalcEffectMetrics(R, Step, Progress, m.W, m.H, m.Wp, m.Hp, m.Z);
+  return m;
 }
+
+// The new picture inside rgn, the old content outside; no clip is left behind.
+// A null region clips nothing, so the whole new picture shows.
+void DrawThrough(TBitmap& Frame, const TBitmap& NewPicture, HRGN rgn) {
+  TCanvas& canvas = Frame.Canvas();
+  SelectClipRgn(canvas, rgn.get());
+  DeleteObject(rgn);
+  canvas.Draw(0, 0, NewPicture);
+  SelectClipRgn(canvas, nullptr);
+}
+
+// ---- curved edges and corners -----------------------------------------------
+
+HRGN CurvedFromLeft(const Metrics& m) { return CreateRoundRectRgn(-2 * m.W, -5, 2 * m.Wp, m.H + 5, 2 * m.W, 2 * m.W); }
+HRGN CurvedFromRight(const Metrics& m) {
+  return CreateRoundRectRgn(m.W - 2 * m.Wp, -5, 3 * m.W, m.H + 5, 2 * m.W, 2 * m.W);
+}
+HRGN CurvedFromTop(const Metrics& m) { return CreateRoundRectRgn(-5, -2 * m.H, m.W + 5, 2 * m.Hp, 2 * m.H, 2 * m.H); }
+HRGN CurvedFromBottom(const Metrics& m) {
+  return CreateRoundRectRgn(-5, m.H - 2 * m.Hp, m.W + 5, 3 * m.H, 2 * m.H, 2 * m.H);
+}
+
+HRGN CurvedFromTopLeft(const Metrics& m) {
+  return CreateRoundRectRgn(-2 * m.W, -2 * m.H, 2 * m.Wp, 2 * m.Hp, 2 * m.W, 2 * m.H);
+}
+HRGN CurvedFromTopRight(const Metrics& m) {
+  return CreateRoundRectRgn(m.W - 2 * m.Wp, -2 * m.H, 3 * m.W, 2 * m.Hp, 2 * m.W, 2 * m.H);
+}
+HRGN CurvedFromBottomLeft(const Metrics& m) {
+  return CreateRoundRectRgn(-2 * m.W, m.H - 2 * m.Hp, 2 * m.Wp, 3 * m.H, 2 * m.W, 2 * m.H);
+}
+// A circular front where the other corners have an elliptic one.
+HRGN CurvedFromBottomRight(const Metrics& m) {
+  return CreateRoundRectRgn(m.W - 2 * m.Wp, m.H - 2 * m.Hp, 3 * m.W, 3 * m.H, 2 * m.H, 2 * m.H);
+}
+
+// ---- bars and shreds ------------------------------------------------------------
+
+template <int Kind>
+HRGN BarsAcross(const Metrics& m) { return CreateBarRegion(2 * m.Wp, 0, m.W, m.H, m.Z, Kind, 0); }
+template <int Kind>
+HRGN BarsDown(const Metrics& m) { return CreateBarRegion(0, 2 * m.Hp, m.W, m.H, m.Z, 0, Kind); }
+// Both sets at once from opposite sides, never snapped.
+HRGN BarsFromBothSides(const Metrics& m) { return CreateBarRegion(m.Wp, 0, m.W, m.H, 0, 3, 0); }
+HRGN BarsFromTopAndBottom(const Metrics& m) { return CreateBarRegion(0, m.Hp, m.W, m.H, 0, 0, 3); }
+
+template <int Kind>
+HRGN ShredAcross(const Metrics& m) { return CreateShredRegion(m.Wp, 0, m.W, m.H, Kind, 0); }
+template <int Kind>
+HRGN ShredDown(const Metrics& m) { return CreateShredRegion(0, m.Hp, m.W, m.H, 0, Kind); }
+
+// ---- circular reveals -------------------------------------------------------------
+
+HRGN CircleFromCentre(const Metrics& m) {
+  const int cx = m.W / 2, cy = m.H / 2;
+  return CreateRoundRectRgn(cx - m.Wp, cy - m.Hp, cx + m.Wp, cy + m.Hp, 9 * m.Wp / 5, 9 * m.Hp / 5);
+}
+
+// The frame outside a shape that shrinks from about twice the frame's size.
+HRGN CircleToCentre(const Metrics& m) {
+  HRGN frame = CreateRectRgnIndirect(Rect(0, 0, m.W, m.H));
+  HRGN shape = CreateRoundRectRgn(m.Wp - m.W / 2, m.Hp - m.H / 2, 3 * m.W / 2 - m.Wp, 3 * m.H / 2 - m.Hp,
+                                  9 * (m.W - m.Wp) / 5, 9 * (m.H - m.Hp) / 5);
+  CombineRgn(frame.get(), frame.get(), shape.get(), RGN_XOR);
+  return frame;
+}
+
+using RegionOf = HRGN (*)(const Metrics&);
+
+void RevealThrough(RegionOf region, TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
+  DrawThrough(Frame, NewPicture, region(MetricsOf(R, Step, Progress)));
+}
+
 }  // namespace
 
-void EffectCurvedRevealFromLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCurvedRevealFromRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectBarsInFromRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectBarsInFromLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectBarsLeftThenRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectBarsRightThenLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectBarsFromBothSides(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredOutFromMiddleHorz(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredInToMiddleHorz(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCurvedRevealFromTop(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCurvedRevealFromBottom(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectBarsFromBottom(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectBarsFromTop(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectBarsTopThenBottom(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectBarsBottomThenTop(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectBarsFromTopAndBottom(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromBottom(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredFromTop(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredOutFromHorizon(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectUnevenShredInToHorizon(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCurvedRevealFromTopLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCurvedRevealFromTopRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCurvedRevealFromBottomLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCurvedRevealFromBottomRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCircularRevealFromCenter(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
-void EffectCircularRevealToCenter(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { ShowNewPicture(Frame, NewPicture); }
+#define REGION_EFFECT(name, region) \
+  void name(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { \
+    RevealThrough(region, Frame, NewPicture, R, Step, Progress);                           \
+  }
+
+REGION_EFFECT(EffectCurvedRevealFromLeft, CurvedFromLeft)                  // 58
+REGION_EFFECT(EffectCurvedRevealFromRight, CurvedFromRight)                // 59
+REGION_EFFECT(EffectBarsInFromRight, BarsAcross<1>)                        // 60
+REGION_EFFECT(EffectBarsInFromLeft, BarsAcross<2>)                         // 61
+REGION_EFFECT(EffectBarsLeftThenRight, BarsAcross<4>)                      // 62
+REGION_EFFECT(EffectBarsRightThenLeft, BarsAcross<5>)                      // 63
+REGION_EFFECT(EffectBarsFromBothSides, BarsFromBothSides)                  // 64
+REGION_EFFECT(EffectUnevenShredFromRight, ShredAcross<1>)                  // 65
+REGION_EFFECT(EffectUnevenShredFromLeft, ShredAcross<2>)                   // 66
+REGION_EFFECT(EffectUnevenShredOutFromMiddleHorz, ShredAcross<3>)          // 67
+REGION_EFFECT(EffectUnevenShredInToMiddleHorz, ShredAcross<4>)             // 68
+REGION_EFFECT(EffectCurvedRevealFromTop, CurvedFromTop)                    // 69
+REGION_EFFECT(EffectCurvedRevealFromBottom, CurvedFromBottom)              // 70
+REGION_EFFECT(EffectBarsFromBottom, BarsDown<1>)                           // 71
+REGION_EFFECT(EffectBarsFromTop, BarsDown<2>)                              // 72
+REGION_EFFECT(EffectBarsTopThenBottom, BarsDown<4>)                        // 73
+REGION_EFFECT(EffectBarsBottomThenTop, BarsDown<5>)                        // 74
+REGION_EFFECT(EffectBarsFromTopAndBottom, BarsFromTopAndBottom)            // 75
+REGION_EFFECT(EffectUnevenShredFromBottom, ShredDown<1>)                   // 76
+REGION_EFFECT(EffectUnevenShredFromTop, ShredDown<2>)                      // 77
+REGION_EFFECT(EffectUnevenShredOutFromHorizon, ShredDown<3>)               // 78
+REGION_EFFECT(EffectUnevenShredInToHorizon, ShredDown<4>)                  // 79
+REGION_EFFECT(EffectCurvedRevealFromTopLeft, CurvedFromTopLeft)            // 80
+REGION_EFFECT(EffectCurvedRevealFromTopRight, CurvedFromTopRight)          // 81
+REGION_EFFECT(EffectCurvedRevealFromBottomLeft, CurvedFromBottomLeft)      // 82
+REGION_EFFECT(EffectCurvedRevealFromBottomRight, CurvedFromBottomRight)    // 83
+REGION_EFFECT(EffectCircularRevealFromCenter, CircleFromCentre)            // 84
+REGION_EFFECT(EffectCircularRevealToCenter, CircleToCentre)                // 85
