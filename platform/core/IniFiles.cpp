@@ -1,0 +1,269 @@
+#include "platform/core/IniFiles.h"
+
+#include <unordered_map>
+
+#include "platform/core/FileUtils.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Streams.h"
+#include "platform/core/Strings.h"
+#include "platform/core/SysUtils.h"
+
+namespace ini_text {
+namespace {
+
+struct Line {
+  std::string_view text;
+  enum Kind { kOther, kSection, kKey } kind = kOther;
+  std::string_view name;   // section or key name, trimmed
+  std::string_view value;  // key value, trimmed
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+Line Classify(std::string_view text) {
+  Line line;
+  line.text = text;
+  std::string_view t = TrimView(text);
+  if (!t.empty() && t.front() == '[') {
+    size_t close = t.find(']');
+    line.kind = Line::kSection;
+    line.name = TrimView(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    return line;
+  }
+  size_t eq = t.find('=');
+  if (eq == std::string_view::npos || t.front() == ';') return line;
+  line.kind = Line::kKey;
+  line.name = TrimView(t.substr(0, eq));
+  std::string_view v = TrimView(t.substr(eq + 1));
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  line.value = v;
+  return line;
+}
+
+std::vector<Line> Parse(std::string_view text) {
+  std::vector<Line> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t start = i;
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+    lines.push_back(Classify(text.substr(start, i - start)));
+    if (i < text.size() && text[i] == '\r') {
+      ++i;
+      if (i < text.size() && text[i] == '\n') ++i;
+    } else if (i < text.size()) {
+      ++i;
+    }
+  }
+  return lines;
+}
+
+// [begin, end) of the lines after the first header named section; begin is npos when absent.
+std::pair<size_t, size_t> FindSection(const std::vector<Line>& lines, std::string_view section) {
+  size_t begin = std::string::npos;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].kind != Line::kSection) continue;
+    if (begin != std::string::npos) return {begin, i};
+    if (SameText(lines[i].name, section)) begin = i + 1;
+  }
+  return {begin, lines.size()};
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string r;
+  for (const auto& l : lines) {
+    r += l;
+    r += "\r\n";
+  }
+  return r;
+}
+
+std::vector<std::string> Texts(const std::vector<Line>& lines) {
+  std::vector<std::string> r;
+  r.reserve(lines.size());
+  for (const auto& l : lines) r.emplace_back(l.text);
+  return r;
+}
+
+}  // namespace
+
+std::optional<std::string> FindValue(std::string_view Text, std::string_view Section, std::string_view Key) {
+  auto lines = Parse(Text);
+  auto [begin, end] = FindSection(lines, Section);
+  if (begin == std::string::npos) return std::nullopt;
+  std::string_view key = TrimView(Key);
+  for (size_t i = begin; i < end; ++i) {
+    if (lines[i].kind == Line::kKey && SameText(lines[i].name, key))
+      return std::string(lines[i].value.substr(0, kMaxValue));
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> SectionNames(std::string_view Text) {
+  std::vector<std::string> r;
+  for (const auto& l : Parse(Text)) {
+    if (l.kind != Line::kSection) continue;
+    bool seen = false;
+    for (const auto& s : r) seen = seen || SameText(s, l.name);
+    if (!seen) r.emplace_back(l.name);
+  }
+  return r;
+}
+
+std::vector<std::string> KeyNames(std::string_view Text, std::string_view Section) {
+  auto lines = Parse(Text);
+  auto [begin, end] = FindSection(lines, Section);
+  std::vector<std::string> r;
+  if (begin == std::string::npos) return r;
+  for (size_t i = begin; i < end; ++i)
+    if (lines[i].kind == Line::kKey) r.emplace_back(lines[i].name);
+  return r;
+}
+
+std::string SetValues(std::string_view Text, std::string_view Section,
+                      const std::vector<std::pair<std::string, std::string>>& Values) {
+  auto lines = Parse(Text);
+  std::vector<std::string> out = Texts(lines);
+  auto [begin, end] = FindSection(lines, Section);
+  if (begin == std::string::npos) {
+    out.push_back("[" + std::string(Section) + "]");
+    for (const auto& [k, v] : Values) out.push_back(k + "=" + v);
+    return Join(out);
+  }
+  std::unordered_map<std::string, size_t> keyLine;
+  size_t insertAt = begin;
+  for (size_t i = begin; i < end; ++i) {
+    if (lines[i].kind != Line::kKey) continue;
+    keyLine.emplace(LowerCase(lines[i].name), i);
+    insertAt = i + 1;
+  }
+  std::vector<std::string> added;
+  std::unordered_map<std::string, size_t> addedIndex;
+  for (const auto& [k, v] : Values) {
+    std::string lower = LowerCase(Trim(k));
+    if (auto it = keyLine.find(lower); it != keyLine.end()) {
+      out[it->second] = k + "=" + v;
+    } else if (auto at = addedIndex.find(lower); at != addedIndex.end()) {
+      added[at->second] = k + "=" + v;
+    } else {
+      addedIndex.emplace(lower, added.size());
+      added.push_back(k + "=" + v);
+    }
+  }
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(insertAt), added.begin(), added.end());
+  return Join(out);
+}
+
+std::string EraseSection(std::string_view Text, std::string_view Section) {
+  auto lines = Parse(Text);
+  std::vector<std::string> out;
+  bool erasing = false;
+  for (const auto& l : lines) {
+    if (l.kind == Line::kSection) erasing = SameText(l.name, Section);
+    if (!erasing) out.emplace_back(l.text);
+  }
+  return Join(out);
+}
+
+std::string DeleteKey(std::string_view Text, std::string_view Section, std::string_view Key) {
+  auto lines = Parse(Text);
+  std::vector<std::string> out = Texts(lines);
+  auto [begin, end] = FindSection(lines, Section);
+  if (begin == std::string::npos) return std::string(Text);
+  for (size_t i = begin; i < end; ++i) {
+    if (lines[i].kind == Line::kKey && SameText(lines[i].name, TrimView(Key))) {
+      out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+      return Join(out);
+    }
+  }
+  return std::string(Text);
+}
+
+}  // namespace ini_text
+
+std::string TIniFile::LoadText() const {
+  if (!FileExists(fileName_)) return {};
+  try {
+    TFileStream f(fileName_, fmOpenRead | fmShareDenyNone);
+    std::string text(static_cast<size_t>(f.Size()), '\0');
+    if (!text.empty()) f.ReadBuffer(text.data(), static_cast<int64_t>(text.size()));
+    return text;
+  } catch (const EStreamError&) {
+    return {};
+  }
+}
+
+void TIniFile::StoreText(const std::string& text) {
+  try {
+    TFileStream f(fileName_, fmCreate);
+    f.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+  } catch (const EStreamError&) {
+    throw EIniFileException("Unable to write to " + fileName_);
+  }
+}
+
+std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
+                                 const std::string& Default) const {
+  return ini_text::FindValue(LoadText(), Section, Ident).value_or(Default);
+}
+
+int TIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) const {
+  auto v = ini_text::FindValue(LoadText(), Section, Ident);
+  if (!v || v->empty()) return Default;
+  std::string s = *v;
+  // Decimal or "0x"; "$" and signs are StrToInt's own forms.
+  int result = 0;
+  return TryStrToInt(s, result) ? result : Default;
+}
+
+bool TIniFile::ReadBool(const std::string& Section, const std::string& Ident, bool Default) const {
+  return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value) {
+  WriteStrings(Section, {{Ident, Value}});
+}
+
+void TIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int Value) {
+  WriteString(Section, Ident, IntToStr(Value));
+}
+
+void TIniFile::WriteBool(const std::string& Section, const std::string& Ident, bool Value) {
+  WriteString(Section, Ident, Value ? "1" : "0");
+}
+
+void TIniFile::WriteStrings(const std::string& Section,
+                            const std::vector<std::pair<std::string, std::string>>& Values) {
+  StoreText(ini_text::SetValues(LoadText(), Section, Values));
+}
+
+void TIniFile::ReadSection(const std::string& Section, TStringList& Strings) const {
+  Strings.Clear();
+  for (auto& k : ini_text::KeyNames(LoadText(), Section)) Strings.Add(k);
+}
+
+void TIniFile::ReadSections(TStringList& Strings) const {
+  Strings.Clear();
+  for (auto& s : ini_text::SectionNames(LoadText())) Strings.Add(s);
+}
+
+bool TIniFile::SectionExists(const std::string& Section) const {
+  return !ini_text::KeyNames(LoadText(), Section).empty();
+}
+
+bool TIniFile::ValueExists(const std::string& Section, const std::string& Ident) const {
+  return ini_text::FindValue(LoadText(), Section, Ident).has_value();
+}
+
+void TIniFile::EraseSection(const std::string& Section) {
+  StoreText(ini_text::EraseSection(LoadText(), Section));
+}
+
+void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
+  StoreText(ini_text::DeleteKey(LoadText(), Section, Ident));
+}
