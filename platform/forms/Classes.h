@@ -69,7 +69,7 @@ class TThread : public TObject {
   void Start() { Resume(); }
   void Terminate() { terminated_.store(true); }
   bool Terminated() const { return terminated_.load(); }
-  bool Suspended() const { return !started_; }
+  bool Suspended() const { return !started_.load(); }
   bool Finished() const;
   // Waits for the end and gives ReturnValue. On the main thread it keeps
   // serving synchronised calls and paint requests of other threads meanwhile.
@@ -96,7 +96,8 @@ class TThread : public TObject {
   void StartWorker();
   std::thread worker_;
   std::atomic<bool> terminated_{false};
-  bool started_ = false;
+  std::atomic<bool> started_{false};
+  bool autoStart_ = false;
   std::atomic<bool> finished_{false};
   TThreadPriority priority_ = tpNormal;
   std::shared_ptr<bool> alive_;  // lets a deferred start see a freed thread

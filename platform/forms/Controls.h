@@ -221,6 +221,8 @@ class TWinControl : public TControl {
   void Invalidate() override;
   void Update() override;
   void InvalidateRect(const TRect& r);
+  // True when a part waits to be painted; any thread.
+  bool HasPendingUpdate(TRect* rect = nullptr) const;
   bool Focused() const;
   bool CanFocus() const;
   // Never raises; a control that cannot take the focus ignores it.
@@ -281,13 +283,14 @@ class TWinControl : public TControl {
   HWND handle_ = 0;
   HWND parentWindow_ = 0;
   std::atomic<bool> showing_{false};
-  std::mutex updateMutex_;
+  mutable std::mutex updateMutex_;
   TRect pendingUpdate_;  // guarded by updateMutex_
   TControl* mouseTarget_ = nullptr;  // captured from a press
   TControl* hovered_ = nullptr;      // graphic child under the mouse
   bool captureInside_ = true;
   bool aligning_ = false;
   bool painting_ = false;
+  TRect paintRect_;
   int sizeSentW_ = -1, sizeSentH_ = -1;
 };
 

@@ -1,0 +1,158 @@
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Internal.h"
+
+using namespace forms_detail;
+
+namespace {
+TApplication theApplication;
+TScreen theScreen;
+
+// Qt keeps argc and argv for its whole life.
+int qtArgc = 1;
+char qtProgram[] = "drowsel";
+char* qtArgv[] = {qtProgram, nullptr};
+}  // namespace
+
+TApplication* const Application = &theApplication;
+TScreen* const Screen = &theScreen;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() { Shutdown(); }
+
+void TApplication::EnsureRunning() {
+  if (qt_ || QCoreApplication::instance()) {
+    InstallDispatcher();
+    return;
+  }
+  qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  InstallDispatcher();
+}
+
+void TApplication::Initialize() { EnsureRunning(); }
+
+HWND TApplication::Handle() {
+  if (!handle_) handle_ = NewHandle();
+  return handle_;
+}
+
+void TApplication::Run() {
+  EnsureRunning();
+  running_ = true;
+  if (mainForm_ && ShowMainForm && !terminated_ && !mainForm_->Visible()) mainForm_->Show();
+  while (!terminated_) HandleMessage();
+  running_ = false;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+void TApplication::ProcessMessages() {
+  EnsureRunning();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  ServePending();
+}
+
+void TApplication::HandleMessage() {
+  EnsureRunning();
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  ServePending();
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  HWND owner = 0;
+  if (TForm* active = Screen->ActiveForm(); active && active->HandleAllocated()) owner = active->Handle();
+  return ::MessageBox(owner, text, caption, flags);
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  std::string text = e.what();
+  if (!text.empty() && text.back() != '.') text += '.';
+  MessageBox(text, title_.empty() ? std::string("Drowsel") : title_, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException(const std::exception& e) {
+  if (OnException) {
+    OnException(this, e);
+    return;
+  }
+  ShowException(e);
+}
+
+void TApplication::FormClosed(TForm* form) {
+  if (form == mainForm_) mainForm_ = nullptr;
+}
+
+void TApplication::Shutdown() {
+  ShutdownQueue();
+  DestroyComponents();
+  mainForm_ = nullptr;
+  qt_.reset();
+}
+
+int TScreen::Width() const {
+  Application->EnsureRunning();
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() : 0;
+}
+
+int TScreen::Height() const {
+  Application->EnsureRunning();
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 0;
+}
+
+void TScreen::SetCursor(TCursor cursor) {
+  cursor_ = cursor;
+  RefreshGlobalCursor();
+}
+
+TForm* TScreen::ActiveForm() const {
+  QWidget* w = QApplication::activeWindow();
+  for (int i = 0; i < Application->ComponentCount(); ++i) {
+    auto* f = dynamic_cast<TForm*>(Application->Components(i));
+    if (f && f->Widget() == w) return f;
+  }
+  return nullptr;
+}
+
+int RunStartUp(const std::function<void()>& startUp) {
+  int code = 0;
+  try {
+    startUp();
+  } catch (const std::exception& e) {
+    std::string text = e.what();
+    if (!text.empty() && text.back() != '.') text += '.';
+    ::MessageBox(0, text, "Application Error", MB_OK | MB_ICONERROR);
+    code = 1;
+  }
+  Application->Shutdown();
+  return code;
+}
+
+bool CaptureWindow(HWND hwnd, TBitmap& bitmap) {
+  TWinControl* c = LookupHandle(hwnd);
+  if (!c || !c->Widget()) return false;
+  const QImage image = c->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  bitmap.SetSize(image.width(), image.height());
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* src = reinterpret_cast<const TPixel*>(image.constScanLine(y));
+    std::copy(src, src + image.width(), bitmap.ScanLine(y));
+  }
+  return true;
+}

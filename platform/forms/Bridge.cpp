@@ -1,0 +1,251 @@
+// From widget events to control messages, and the painting widget.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStringDecoder>
+
+#include "platform/forms/Forms.h"
+#include "platform/forms/Internal.h"
+
+namespace forms_detail {
+
+namespace {
+
+WPARAM KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  WPARAM f = 0;
+  if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+  return f;
+}
+
+UINT ButtonMessage(Qt::MouseButton b, QEvent::Type type) {
+  const int base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+  switch (type) {
+    case QEvent::MouseButtonRelease:
+      return base + 1;
+    case QEvent::MouseButtonDblClick:
+      return base + 2;
+    default:
+      return base;
+  }
+}
+
+TShiftState ShiftOfModifiers(Qt::KeyboardModifiers mods) {
+  TShiftState s = 0;
+  if (mods & Qt::ShiftModifier) s |= ssShift;
+  if (mods & Qt::ControlModifier) s |= ssCtrl;
+  if (mods & Qt::AltModifier) s |= ssAlt;
+  return s;
+}
+
+WORD VirtualKeyOf(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<WORD>('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<WORD>('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<WORD>(VK_F1 + (key - Qt::Key_F1));
+  switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return static_cast<WORD>(key & 0xFF);
+  }
+}
+
+}  // namespace
+
+bool WidgetBridge::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != control_.Widget()) return false;
+  bool handled = false;
+  Guarded([&] { handled = Handle(event); });
+  return handled;
+}
+
+bool WidgetBridge::Handle(QEvent* event) {
+  TWinControl& c = control_;
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+      c.UpdateShowing();
+      return false;
+    case QEvent::Resize: {
+      const QSize s = static_cast<QResizeEvent*>(event)->size();
+      if (s.width() != c.Width() || s.height() != c.Height()) {
+        c.TControl::SetBounds(c.Left(), c.Top(), s.width(), s.height());
+        c.SendSize();
+      }
+      return false;
+    }
+    case QEvent::Move:
+      if (c.Widget()->isWindow() && !c.parentWindow_) {
+        const QPoint p = c.Widget()->pos();
+        c.left_ = p.x();
+        c.top_ = p.y();
+      }
+      return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      const QPoint p = me->position().toPoint();
+      TMessage m;
+      m.Msg = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(me->button(), event->type());
+      m.WParam = KeyFlags(me->buttons(), me->modifiers());
+      m.LParam = MAKELPARAM(p.x(), p.y());
+      c.RouteMouse(m);
+      return consume;
+    }
+    case QEvent::Enter:
+      c.Perform(CM_MOUSEENTER, 0, 0);
+      return false;
+    case QEvent::Leave:
+      if (c.hovered_) {
+        TControl* left = c.hovered_;
+        c.hovered_ = nullptr;
+        left->Perform(CM_MOUSELEAVE, 0, 0);
+      }
+      c.Perform(CM_MOUSELEAVE, 0, 0);
+      return false;
+    case QEvent::KeyPress: {
+      auto* ke = static_cast<QKeyEvent*>(event);
+      const TShiftState shift = ShiftOfModifiers(ke->modifiers());
+      TMessage m{(ke->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKeyOf(ke->key()),
+                 static_cast<LPARAM>(shift), 0};
+      c.WndProc(m);
+      if (m.WParam == 0) return true;  // the handler took the key
+      const QByteArray text = ke->text().toLatin1();
+      if (text.size() == 1) {
+        TMessage ch{WM_CHAR, static_cast<unsigned char>(text[0]), 0, 0};
+        c.WndProc(ch);
+        if (ch.WParam == 0) return true;
+      }
+      return consume;
+    }
+    case QEvent::KeyRelease: {
+      auto* ke = static_cast<QKeyEvent*>(event);
+      TMessage m{WM_KEYUP, VirtualKeyOf(ke->key()), static_cast<LPARAM>(ShiftOfModifiers(ke->modifiers())), 0};
+      c.WndProc(m);
+      return consume;
+    }
+    case QEvent::FocusIn:
+      c.Perform(WM_SETFOCUS, 0, 0);
+      return false;
+    case QEvent::FocusOut:
+      c.Perform(WM_KILLFOCUS, 0, 0);
+      return false;
+    case QEvent::Close:
+      if (auto* form = dynamic_cast<TForm*>(&c)) {
+        event->ignore();
+        form->Close();
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+ControlWidget::ControlWidget(TWinControl& control) : control_(control) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void ControlWidget::paintEvent(QPaintEvent* event) {
+  TWinControl& c = control_;
+  const int w = std::min(c.ClientWidth(), width()), h = std::min(c.ClientHeight(), height());
+  if (w <= 0 || h <= 0 || !c.surface_) return;
+  TBitmap& surface = *c.surface_;
+  if (surface.Width() != w || surface.Height() != h) surface.SetSize(w, h);
+  const QRect er = event->rect().intersected(QRect(0, 0, w, h));
+  {
+    std::lock_guard lock(c.updateMutex_);
+    c.pendingUpdate_ = TRect{};
+  }
+  if (!c.painting_) {
+    c.painting_ = true;
+    c.paintRect_ = Rect(er.left(), er.top(), er.right() + 1, er.bottom() + 1);
+    Guarded([&] { c.Perform(WM_PAINT, 0, 0); });
+    c.painting_ = false;
+  }
+  QPainter painter(this);
+  const QImage image(reinterpret_cast<const uchar*>(surface.Bits()), w, h, w * 4, QImage::Format_RGB32);
+  painter.drawImage(er, image, er);
+}
+
+QString ToQString(const std::string& text) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString s = utf8(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+  if (!utf8.hasError()) return s;
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FromQString(const QString& text) { return text.toStdString(); }
+
+Qt::CursorShape CursorShapeOf(TCursor cursor) {
+  switch (cursor) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crDrag: return Qt::DragMoveCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+int CursorCount();
+
+void RefreshGlobalCursor() {
+  static bool overridden = false;
+  const TCursor screen = Screen->Cursor();
+  const bool hide = CursorCount() < 0 || screen == crNone;
+  const bool want = hide || screen != crDefault;
+  if (overridden) {
+    QGuiApplication::restoreOverrideCursor();
+    overridden = false;
+  }
+  if (want) {
+    QGuiApplication::setOverrideCursor(QCursor(hide ? Qt::BlankCursor : CursorShapeOf(screen)));
+    overridden = true;
+  }
+}
+
+}  // namespace forms_detail

@@ -1,0 +1,116 @@
+#include "platform/forms/Classes.h"
+
+#include <algorithm>
+
+#include "platform/forms/Internal.h"
+
+// ---- TComponent ---------------------------------------------------------------
+
+TComponent::TComponent(TComponent* AOwner) : owner_(AOwner) {
+  if (owner_) owner_->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+  Destroying();
+  DestroyComponents();
+  if (owner_) owner_->RemoveComponent(this);
+}
+
+void TComponent::DestroyComponents() {
+  while (!components_.empty()) {
+    TComponent* c = components_.back();
+    components_.pop_back();
+    c->owner_ = nullptr;
+    delete c;
+  }
+}
+
+void TComponent::Destroying() {
+  if (state_ & csDestroying) return;
+  state_ |= csDestroying;
+  for (TComponent* c : components_) c->Destroying();
+}
+
+void TComponent::RemoveComponent(TComponent* c) {
+  auto it = std::find(components_.begin(), components_.end(), c);
+  if (it != components_.end()) components_.erase(it);
+}
+
+// ---- TThread ------------------------------------------------------------------
+
+TThread::TThread(bool CreateSuspended) : alive_(std::make_shared<bool>(true)) {
+  if (CreateSuspended) return;
+  // Started once the derived constructors are done: on the next loop turn,
+  // or by Resume or WaitFor, whichever comes first.
+  autoStart_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  forms_detail::PostToMain([alive, this] {
+    if (alive.lock() && autoStart_) Resume();
+  });
+}
+
+TThread::~TThread() {
+  alive_.reset();
+  if (started_.load() && !finished_.load()) {
+    Terminate();
+    WaitFor();
+  }
+  if (worker_.joinable()) {
+    if (worker_.get_id() == std::this_thread::get_id())
+      worker_.detach();
+    else
+      worker_.join();
+  }
+}
+
+void TThread::Resume() {
+  autoStart_ = false;
+  if (started_.exchange(true)) return;
+  worker_ = std::thread([this] { Run(); });
+}
+
+bool TThread::Finished() const { return finished_.load(); }
+
+void TThread::Run() {
+  if (!Terminated()) {
+    try {
+      Execute();
+    } catch (...) {
+      // a failure in the body ends the thread silently
+    }
+  }
+  if (OnTerminate) {
+    try {
+      Synchronize([this] { OnTerminate(this); });
+    } catch (...) {
+    }
+  }
+  const bool freeSelf = FreeOnTerminate;
+  if (freeSelf) {
+    forms_detail::PostToMain([this] {
+      if (worker_.joinable()) worker_.join();
+      delete this;
+    });
+  }
+  finished_.store(true);
+  forms_detail::NotifyWaiters();
+}
+
+int TThread::WaitFor() {
+  if (!started_.load()) {
+    if (!autoStart_) return ReturnValue;
+    Resume();
+  }
+  if (worker_.get_id() == std::this_thread::get_id()) return ReturnValue;
+  forms_detail::WaitUntil([this] { return finished_.load(); });
+  if (worker_.joinable()) worker_.join();
+  return ReturnValue;
+}
+
+void TThread::Synchronize(TThread* /*thread*/, const TThreadMethod& method) {
+  if (IsMainThread()) {
+    method();
+    return;
+  }
+  forms_detail::RunOnMain(method);
+}

@@ -1,0 +1,265 @@
+#include "platform/forms/Forms.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/forms/Internal.h"
+#include "platform/forms/SyncObjs.h"
+
+using namespace forms_detail;
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+  TControl::SetVisible(false);
+  Widget()->setWindowFlag(Qt::Window);
+  TControl::SetBounds(0, 0, 320, 240);
+  ApplyGeometry();
+  ApplyWindowFlags();
+}
+
+TForm::~TForm() {
+  Destroying();
+  if (!destroyCalled_) {
+    destroyCalled_ = true;
+    Guarded([&] {
+      if (OnDestroy) OnDestroy(this);
+    });
+  }
+  if (Application->MainForm() == this) Application->FormClosed(this);
+  DestroyHandle();
+}
+
+void TForm::DoCreate() {
+  Guarded([&] {
+    if (OnCreate) OnCreate(this);
+  });
+  if (Visible()) Show();
+}
+
+void TForm::ApplyWindowFlags() {
+  QWidget* w = Widget();
+  if (ParentWindow() && HandleIsOurs(ParentWindow())) return;  // a plain child then
+  const bool wasVisible = w->isVisible();
+  Qt::WindowFlags flags = Qt::Window;
+  switch (borderStyle_) {
+    case bsNone:
+      flags |= Qt::FramelessWindowHint;
+      break;
+    case bsDialog:
+      flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+      break;
+    case bsToolWindow:
+    case bsSizeToolWin:
+      flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+      break;
+    case bsSingle:
+      flags |= Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+      break;
+    default:
+      break;
+  }
+  if (formStyle_ == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  w->setWindowFlags(flags);
+  if (wasVisible) w->show();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  if (style == borderStyle_) return;
+  borderStyle_ = style;
+  ApplyWindowFlags();
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+  if (style == formStyle_) return;
+  formStyle_ = style;
+  ApplyWindowFlags();
+}
+
+TWindowState TForm::WindowState() const {
+  const Qt::WindowStates s = Widget()->windowState();
+  if (s & Qt::WindowMinimized) return wsMinimized;
+  if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return wsMaximized;
+  return windowState_;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  windowState_ = state;
+  if (!Visible()) return;
+  QWidget* w = Widget();
+  if (state == wsMinimized) {
+    w->showMinimized();
+  } else if (state == wsMaximized) {
+    // A borderless maximised window covers the screen, as the show needs.
+    if (borderStyle_ == bsNone) {
+      const QRect g = QGuiApplication::primaryScreen()->geometry();
+      SetBounds(g.x(), g.y(), g.width(), g.height());
+      w->showFullScreen();
+    } else {
+      w->showMaximized();
+    }
+  } else {
+    w->showNormal();
+  }
+}
+
+void TForm::SetIcon(const TPicture& icon) {
+  if (icon.Empty()) return;
+  TBitmap bmp;
+  bmp.Assign(icon.Graphic());
+  const QImage image(reinterpret_cast<const uchar*>(bmp.Bits()), bmp.Width(), bmp.Height(), bmp.Width() * 4,
+                     QImage::Format_RGB32);
+  Widget()->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
+}
+
+void TForm::PlaceOnShow() {
+  if (position_ == poScreenCenter || position_ == poDesktopCenter || position_ == poMainFormCenter) {
+    const QRect g = QGuiApplication::primaryScreen()->geometry();
+    SetBounds(g.x() + (g.width() - Width()) / 2, g.y() + (g.height() - Height()) / 2, Width(), Height());
+  }
+}
+
+void TForm::Show() {
+  if (!Visible()) {
+    HandleNeeded();
+    if (!Visible()) PlaceOnShow();
+    if (OnShow) OnShow(this);  // before the window appears
+    TControl::SetVisible(true);
+    QWidget* w = Widget();
+    if (Application && GetWindowLong(Application->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW) {
+      w->winId();
+      SetSkipTaskbar(w);
+    }
+    if (windowState_ == wsMaximized && ParentWindow() == 0) {
+      SetWindowState(wsMaximized);
+    } else {
+      w->show();
+    }
+    UpdateShowing();
+  }
+  Widget()->raise();
+}
+
+void TForm::SetVisible(bool visible) {
+  if (visible) {
+    Show();
+    return;
+  }
+  if (!Visible()) return;
+  TControl::SetVisible(false);
+  Widget()->hide();
+  UpdateShowing();
+  if (OnHide) Guarded([&] { OnHide(this); });
+}
+
+void TForm::SetCursor(TCursor cursor) { TWinControl::SetCursor(cursor); }
+
+void TForm::Close() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  if (!canClose) return;
+  TCloseAction action = modal_ ? caHide : caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == caNone) return;
+  if (modal_) {
+    if (modalResult_ == mrNone) modalResult_ = mrCancel;
+    return;
+  }
+  if (Application->MainForm() == this) {
+    Application->Terminate();
+    Hide();
+    return;
+  }
+  if (action == caMinimize) {
+    Widget()->showMinimized();
+  } else {
+    Hide();
+    if (action == caFree) Release();
+  }
+}
+
+void TForm::Release() {
+  QPointer<QWidget> guard(Widget());
+  PostToMain([this, guard] {
+    if (guard) delete this;
+  });
+}
+
+bool TForm::Active() const { return Widget()->isActiveWindow(); }
+
+TModalResult TForm::ShowModal() {
+  modalResult_ = mrNone;
+  modal_ = true;
+  Widget()->setWindowModality(Qt::ApplicationModal);
+  Show();
+  QEventLoop loop;
+  QTimer poll;
+  // The loop wakes for any event; this timer bounds how late it sees a result set from a handler.
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (modalResult_ != mrNone || Application->Terminated() || !Visible()) loop.quit();
+  });
+  poll.start();
+  while (modalResult_ == mrNone && !Application->Terminated() && Visible()) loop.exec();
+  poll.stop();
+  modal_ = false;
+  if (modalResult_ == mrNone) modalResult_ = mrCancel;
+  Hide();
+  Widget()->setWindowModality(Qt::NonModal);
+  return modalResult_;
+}
+
+void TForm::StartWindowDrag() {
+  QWidget* top = Widget()->window();
+  ReleaseCapture();
+  top->winId();
+  QWindow* win = top->windowHandle();
+  if (win && win->startSystemMove()) return;
+  // No window manager to move it: follow the mouse until the button goes up.
+  const QPoint start = QCursor::pos();
+  const QPoint origin = top->pos();
+  QEventLoop loop;
+  QTimer follow;
+  follow.setInterval(10);
+  QObject::connect(&follow, &QTimer::timeout, &loop, [&] {
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton) || Application->Terminated()) {
+      loop.quit();
+      return;
+    }
+    const QPoint now = QCursor::pos();
+    top->move(origin + (now - start));
+    CheckSynchronize();
+  });
+  follow.start();
+  if (QGuiApplication::mouseButtons() & Qt::LeftButton) loop.exec();
+}
+
+void TForm::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case WM_NCLBUTTONDOWN:
+      if (m.WParam == HTCAPTION) StartWindowDrag();
+      return;
+    case WM_CLOSE:
+      Close();
+      return;
+    default:
+      TWinControl::WndProc(m);
+  }
+}
+
+void TForm::PaintWindow(TCanvas& /*canvas*/) { Paint(); }
+
+void TForm::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+void TForm::KeyDown(WORD& key, TShiftState shift) { TWinControl::KeyDown(key, shift); }
+void TForm::KeyPress(char& key) { TWinControl::KeyPress(key); }

@@ -1,0 +1,81 @@
+#pragma once
+// The layer's own plumbing: the main-thread call queue, the handle registry,
+// text conversion and the widget bridge. Not for use outside platform/forms.
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "platform/forms/Controls.h"
+
+class QEvent;
+class QPaintEvent;
+
+namespace forms_detail {
+
+// Queues fn for the main thread, without waiting; any thread.
+void PostToMain(std::function<void()> fn);
+// Runs fn on the main thread and waits; raises again what fn raised. False
+// when the program ended before fn could run.
+bool RunOnMain(const std::function<void()>& fn);
+// Runs the queued calls and posted messages (main thread).
+void ServePending();
+// Blocks until done() holds; on the main thread it keeps serving queued
+// calls. done() is read under the queue's lock; whoever changes what it
+// reads calls NotifyWaiters.
+void WaitUntil(const std::function<bool()>& done);
+void NotifyWaiters();
+// Drops every queued call and releases their waiters (the end of the program).
+void ShutdownQueue();
+// Creates the object that wakes the main loop (main thread, once Qt runs).
+void InstallDispatcher();
+
+HWND RegisterHandle(TWinControl* control);
+void UnregisterHandle(HWND hwnd);
+TWinControl* LookupHandle(HWND hwnd);  // main thread
+bool HandleIsOurs(HWND hwnd);          // any thread
+// Runs fn with the control while the registry keeps it from going; any thread.
+bool WithControl(HWND hwnd, const std::function<void(TWinControl&)>& fn);
+HWND NewHandle();                      // a handle with no control (the application's)
+
+// Runs fn; a failure is reported by the application and goes no further.
+void Guarded(const std::function<void()>& fn);
+
+QString ToQString(const std::string& text);
+std::string FromQString(const QString& text);
+Qt::CursorShape CursorShapeOf(TCursor cursor);
+// Applies Screen.Cursor and the ShowCursor count to the whole program.
+void RefreshGlobalCursor();
+
+// Foreign X11 windows (xcb platform only).
+bool ForeignWindowRect(HWND window, TRect& rect);
+bool ForeignWindowExists(HWND window);
+void SetSkipTaskbar(QWidget* window);
+
+// Turns the widget's events into the control's messages.
+class WidgetBridge : public QObject {
+ public:
+  explicit WidgetBridge(TWinControl& control) : control_(control) {}
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool consume = true;  // false for widgets that handle their input themselves
+
+ private:
+  bool Handle(QEvent* event);
+  TWinControl& control_;
+};
+
+// The widget of a control that paints through its canvas.
+class ControlWidget : public QWidget {
+ public:
+  explicit ControlWidget(TWinControl& control);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TWinControl& control_;
+};
+
+}  // namespace forms_detail
