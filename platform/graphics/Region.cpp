@@ -211,7 +211,7 @@ TRegion TRegion::Subtract(const TRegion& a, const TRegion& b) {
 }
 
 void TRegion::UnionWith(const TRegion& r) {
-  if (r.IsEmpty()) return;
+  if (r.IsEmpty() || &r == this) return;
   if (bands_.empty()) {
     bands_ = r.bands_;
     return;

@@ -178,3 +178,28 @@ TEST(Canvas, DrawTransparentAndCopyRect) {
   copy.Canvas().CopyRect(Rect(0, 0, 1, 1), dst.Canvas(), Rect(0, 0, 1, 1));
   EXPECT_EQ(copy.Canvas().Pixels(0, 0), 0x00FFFF00 ^ 0);
 }
+
+TEST(Canvas, HatchBrushesDrawOnlyTheirLinesAndDashedPensLeaveGaps) {
+  struct Case {
+    TBrushStyle style;
+    int covered;  // of an 8 x 8 cell at the origin
+  };
+  const Case cases[] = {{bsHorizontal, 8}, {bsVertical, 8}, {bsFDiagonal, 8}, {bsBDiagonal, 8}, {bsCross, 15},
+                        {bsDiagCross, 14}, {bsSolid, 64}, {bsClear, 0}};
+  for (const Case& c : cases) {
+    TBitmap b(8, 8);
+    b.Canvas().Brush.Color = kRed;
+    b.Canvas().Brush.Style = c.style;
+    b.Canvas().FillRect(Rect(0, 0, 8, 8));
+    EXPECT_EQ(CountColour(b.Canvas(), kRed), c.covered) << c.style;
+    EXPECT_EQ(CountColour(b.Canvas(), kWhite), 64 - c.covered) << c.style;
+  }
+  TBitmap line(100, 1);
+  line.Canvas().Pen.Style = psDash;
+  line.Canvas().MoveTo(0, 0);
+  line.Canvas().LineTo(100, 0);
+  const int black = CountColour(line.Canvas(), kBlack);
+  EXPECT_GT(black, 50);
+  EXPECT_LT(black, 100);
+  EXPECT_EQ(line.Canvas().Pixels(0, 0), kBlack);
+}

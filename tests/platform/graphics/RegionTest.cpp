@@ -119,6 +119,9 @@ TEST(Region, UnionWithKeepsBandsCanonical) {
   for (int i = 0; i < 10; ++i) all = TRegion::Union(all, Box(i * 3, i, i * 3 + 5, i + 4));
   EXPECT_EQ(forward, all);
   EXPECT_TRUE(Canonical(forward));
+  TRegion self = forward;
+  self.UnionWith(self);
+  EXPECT_EQ(self, forward);
   // Touching rectangles side by side become one span.
   TRegion strip = Box(0, 0, 3, 2);
   strip.UnionWith(Box(3, 0, 6, 2));
