@@ -1,5 +1,6 @@
 // The one stretch blit: nearest-pixel and area-averaging stretches, every ROP,
 // clipping by region bands, mirroring and copies of a bitmap onto itself.
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -255,8 +256,13 @@ void AddTapsFor(Taps& t, const Axis& a, int i, int srcLimit) {
   const double scale = static_cast<double>(a.m) / a.n;
   if (a.m > a.n) {
     const double lo = (i - a.d0) * scale, hi = lo + scale;
-    for (int k = static_cast<int>(lo); k < hi && k < a.m; ++k)
-      raw.push_back({k, std::min<double>(hi, k + 1) - std::max<double>(lo, k)});
+    // Only the part of the source interval that lies inside the source bitmap.
+    const long long kMin = a.mirror ? static_cast<long long>(a.s0) + a.m - srcLimit : -static_cast<long long>(a.s0);
+    const long long kMax = a.mirror ? static_cast<long long>(a.s0) + a.m : static_cast<long long>(srcLimit) - a.s0;
+    const long long first = std::max<long long>(static_cast<long long>(lo), kMin);
+    const long long last = std::min<long long>({static_cast<long long>(std::ceil(hi)), kMax, a.m});
+    for (long long k = first; k < last; ++k)
+      raw.push_back({static_cast<int>(k), std::min<double>(hi, k + 1.0) - std::max<double>(lo, static_cast<double>(k))});
   } else {
     // Enlarging: linear between the two nearest source centres.
     double c = (i - a.d0 + 0.5) * scale - 0.5;

@@ -265,9 +265,15 @@ void AppendCentreSpan(Spans& row, double l, double r, bool closed = false) {
 HRGN MakeRegion(TRegion r) { return std::make_unique<TRegion>(std::move(r)); }
 
 // A box with its corners cut by quarter ellipses of rx, ry (0 keeps the corner square).
+// Shapes are rasterised only within these rows; no bitmap reaches beyond them.
+constexpr long long kRowLimit = 1LL << 16;
+
 TRegion RoundedBox(int l, int t, int r, int b, double rx, double ry) {
-  std::vector<Spans> rows(static_cast<size_t>(b - t));
-  for (int y = t; y < b; ++y) {
+  const int top = static_cast<int>(std::max<long long>(t, -kRowLimit));
+  const int bottom = static_cast<int>(std::min<long long>(b, kRowLimit));
+  if (top >= bottom) return {};
+  std::vector<Spans> rows(static_cast<size_t>(bottom - top));
+  for (int y = top; y < bottom; ++y) {
     const double yc = y + 0.5;
     double inset = 0;
     double dy = 0;
@@ -277,9 +283,9 @@ TRegion RoundedBox(int l, int t, int r, int b, double rx, double ry) {
       if (dy > 1) continue;
       inset = rx - rx * std::sqrt(1 - dy * dy);
     }
-    AppendCentreSpan(rows[static_cast<size_t>(y - t)], l + inset, r - inset, true);
+    AppendCentreSpan(rows[static_cast<size_t>(y - top)], l + inset, r - inset, true);
   }
-  return TRegion::FromRows(t, rows);
+  return TRegion::FromRows(top, rows);
 }
 
 struct Edge {
@@ -328,6 +334,9 @@ HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode) {
   }
   if (edges.empty()) return MakeRegion({});
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  minY = std::max(minY, -kRowLimit);
+  maxY = std::min(maxY, kRowLimit);
+  if (minY >= maxY) return MakeRegion({});
   const int top = static_cast<int>(minY);
   std::vector<Spans> rows(static_cast<size_t>(maxY - minY));
   std::vector<const Edge*> active;

@@ -192,3 +192,20 @@ TEST(StretchBlt, HalftoneAveragesAreas) {
   StretchBlt(same.Canvas(), 0, 0, 5, 5, src.Canvas(), 0, 0, 5, 5, SRCCOPY);
   EXPECT_EQ(same.ScanLine(4)[3], Code(3, 4));
 }
+
+TEST(StretchBlt, HugeExtentsCostOnlyTheVisiblePart) {
+  const TBitmap src = Coded(8, 8);
+  for (int mode : {COLORONCOLOR, HALFTONE}) {
+    TBitmap dst = Filled(4, 4, kBack);
+    dst.Canvas().SetStretchMode(mode);
+    StretchBlt(dst.Canvas(), 0, 0, 4, 4, src.Canvas(), 0, 0, 1000000000, 1000000000, SRCCOPY);
+    // Nearest: the centre of pixel 0 maps far outside the source; halftone averages what lies inside.
+    EXPECT_EQ(dst.ScanLine(0)[0] == kBack, mode == COLORONCOLOR) << mode;
+    EXPECT_EQ(dst.ScanLine(3)[3], kBack) << mode;
+    StretchBlt(dst.Canvas(), -1000000000, -1000000000, 2000000000, 2000000000, src.Canvas(), 0, 0, 8, 8, SRCCOPY);
+    if (mode == COLORONCOLOR) {
+      EXPECT_EQ(dst.ScanLine(3)[3], Code(4, 4));
+    }
+    EXPECT_NE(dst.ScanLine(3)[3], kBack) << mode;
+  }
+}

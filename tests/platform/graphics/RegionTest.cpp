@@ -174,3 +174,12 @@ TEST(Region, ManyTrianglesUnionMatchesPointTest) {
     }
   EXPECT_TRUE(Canonical(all));
 }
+
+TEST(Region, FarAwayShapesStayBounded) {
+  HRGN tall = CreatePolygonRgn({{0, -2000000000}, {10, -2000000000}, {10, 2000000000}, {0, 2000000000}}, WINDING);
+  EXPECT_TRUE(tall->Contains(5, 0));
+  EXPECT_TRUE(tall->Contains(5, -4000));
+  HRGN far = CreateEllipticRgn(0, 1900000000, 10, 2000000000);
+  EXPECT_TRUE(far->IsEmpty());
+  EXPECT_FALSE(CreateRectRgn(0, -2000000000, 5, 2000000000)->IsEmpty());
+}
