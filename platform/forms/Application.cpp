@@ -38,6 +38,8 @@ void TApplication::EnsureRunning() {
     return;
   }
   qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);
+  RestartQueue();
+  terminated_ = false;
   QGuiApplication::setQuitOnLastWindowClosed(false);
   InstallDispatcher();
 }
@@ -103,6 +105,7 @@ void TApplication::Shutdown() {
   DestroyComponents();
   mainForm_ = nullptr;
   qt_.reset();
+  terminated_ = false;
 }
 
 int TScreen::Width() const {

@@ -117,7 +117,7 @@ bool WidgetBridge::Handle(QEvent* event) {
       m.Msg = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(me->button(), event->type());
       m.WParam = KeyFlags(me->buttons(), me->modifiers());
       m.LParam = MAKELPARAM(p.x(), p.y());
-      c.RouteMouse(m);
+      c.WndProc(m);
       return consume;
     }
     case QEvent::Enter:

@@ -435,7 +435,11 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   const int oldW = Width(), oldH = Height();
   TControl::SetBounds(left, top, width, height);
   ApplyGeometry();
-  if (Width() != oldW || Height() != oldH) SendSize();
+  if (Width() == oldW && Height() == oldH) return;
+  if (handle_)
+    SendSize();
+  else
+    AlignControls();
 }
 
 void TWinControl::SendSize() {
@@ -443,10 +447,7 @@ void TWinControl::SendSize() {
   if (sizeSentW_ == ClientWidth() && sizeSentH_ == ClientHeight()) return;
   sizeSentW_ = ClientWidth();
   sizeSentH_ = ClientHeight();
-  {
-    std::lock_guard lock(updateMutex_);
-    pendingUpdate_ = Rect(0, 0, 1 << 28, 1 << 28);
-  }
+  Invalidate();
   Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
   widget_->update();
 }
@@ -465,7 +466,12 @@ void TWinControl::UpdateShowing() {
   if (now == showing_.load()) return;
   if (now) HandleNeeded();
   showing_.store(now);
-  if (now) Invalidate();
+  if (now) {
+    Invalidate();
+  } else {
+    std::lock_guard lock(updateMutex_);
+    pendingUpdate_ = TRect{};
+  }
 }
 
 void TWinControl::SetEnabled(bool enabled) {
@@ -640,7 +646,7 @@ TGraphicControl* TWinControl::GraphicChildAt(int x, int y) const {
   return nullptr;
 }
 
-void TWinControl::RouteMouse(TMessage& m) {
+bool TWinControl::RouteMouse(TMessage& m) {
   const int x = GET_X_LPARAM(m.LParam), y = GET_Y_LPARAM(m.LParam);
   const bool press = m.Msg == WM_LBUTTONDOWN || m.Msg == WM_RBUTTONDOWN || m.Msg == WM_MBUTTONDOWN ||
                      m.Msg == WM_LBUTTONDBLCLK || m.Msg == WM_RBUTTONDBLCLK || m.Msg == WM_MBUTTONDBLCLK;
@@ -673,14 +679,13 @@ void TWinControl::RouteMouse(TMessage& m) {
     }
   }
   if (release) mouseTarget_ = nullptr;
-  if (target == this) {
-    WndProc(m);
-  } else {
-    target->WndProc(local);
-  }
+  if (target == this) return false;
+  target->WndProc(local);
+  return true;
 }
 
 void TWinControl::WndProc(TMessage& m) {
+  if (m.Msg >= WM_MOUSEMOVE && m.Msg <= WM_MBUTTONDBLCLK && RouteMouse(m)) return;
   switch (m.Msg) {
     case WM_PAINT:
       if (surface_) PaintCycle(painting_ ? paintRect_ : ClientRect());

@@ -273,7 +273,8 @@ class TWinControl : public TControl {
   void PaintGraphicChildren(const TRect& r);
   void SendSize();
   TGraphicControl* GraphicChildAt(int x, int y) const;
-  void RouteMouse(TMessage& m);
+  // Hands a mouse message to the graphic child it falls on; true when one took it.
+  bool RouteMouse(TMessage& m);
   void CheckForeignParent();
 
   std::unique_ptr<QWidget> widget_;

@@ -29,6 +29,8 @@ void WaitUntil(const std::function<bool()>& done);
 void NotifyWaiters();
 // Drops every queued call and releases their waiters (the end of the program).
 void ShutdownQueue();
+// Takes calls again (a new application after Shutdown).
+void RestartQueue();
 // Creates the object that wakes the main loop (main thread, once Qt runs).
 void InstallDispatcher();
 

@@ -157,6 +157,12 @@ void NotifyWaiters() {
   q.changed.notify_all();
 }
 
+void RestartQueue() {
+  Queue& q = TheQueue();
+  std::lock_guard lock(q.mutex);
+  q.shutDown = false;
+}
+
 void ShutdownQueue() {
   Queue& q = TheQueue();
   std::lock_guard lock(q.mutex);

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/StdCtrls.h"
+#include "tests/platform/forms/Pump.h"
+
+namespace {
+
+constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
+
+class Filler : public TCustomControl {
+ public:
+  Filler(TComponent* owner, TColor color) : TCustomControl(owner), color_(color) {}
+  int paints = 0;
+
+ protected:
+  void Paint() override {
+    ++paints;
+    Canvas().Brush.Color = color_;
+    Canvas().FillRect(ClientRect());
+  }
+
+ private:
+  TColor color_;
+};
+
+class Dot : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+
+ protected:
+  void Paint() override {
+    Canvas().Brush.Color = kBlue;
+    Canvas().FillRect(Rect(0, 0, Width(), Height() / 2));  // the lower half keeps what lies beneath
+  }
+};
+
+struct ShownForm : ::testing::Test {
+  std::unique_ptr<TForm> form{TForm::Create<TForm>(nullptr)};
+  void SetUp() override {
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 120, 80);
+    form->SetColor(kGreen);
+  }
+  TBitmap Capture() {
+    form->Show();
+    PumpUntil([&] { return form->Showing(); });
+    TBitmap shot;
+    EXPECT_TRUE(CaptureWindow(form->Handle(), shot));
+    return shot;
+  }
+};
+
+using Painting = ShownForm;
+
+TEST_F(Painting, ControlsPaintThroughTheirCanvasAndGraphicChildrenLieOnTop) {
+  auto* filler = new Filler(form.get(), kRed);
+  filler->SetBounds(10, 10, 40, 40);
+  filler->SetParent(form.get());
+  auto* dot = new Dot(form.get());
+  dot->SetBounds(20, 20, 10, 10);
+  dot->SetParent(filler);
+  const TBitmap shot = Capture();
+  ASSERT_EQ(shot.Width(), 120);
+  EXPECT_EQ(shot.Canvas().Pixels(5, 5), kGreen);     // the form's colour
+  EXPECT_EQ(shot.Canvas().Pixels(12, 45), kRed);     // the control's paint
+  EXPECT_EQ(shot.Canvas().Pixels(32, 32), kBlue);    // the graphic child, upper half
+  EXPECT_EQ(shot.Canvas().Pixels(32, 37), kRed);     // lower half: what the parent painted
+  EXPECT_GE(filler->paints, 1);
+}
+
+TEST_F(Painting, ClientAlignmentFillsWhatTheOtherAlignmentsLeave) {
+  auto* top = new TPanel(form.get());
+  top->SetHeight(15);
+  top->SetAlign(alTop);
+  top->SetParent(form.get());
+  auto* rest = new TPanel(form.get());
+  rest->SetAlign(alClient);
+  rest->SetParent(form.get());
+  EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 120, 15));
+  EXPECT_EQ(rest->BoundsRect(), Rect(0, 15, 120, 80));
+  form->SetBounds(0, 0, 200, 100);
+  EXPECT_EQ(rest->BoundsRect(), Rect(0, 15, 200, 100));
+  top->Hide();
+  EXPECT_EQ(rest->BoundsRect(), Rect(0, 0, 200, 100));
+}
+
+TEST_F(Painting, AHiddenControlTakesNoPaintMarks) {
+  auto* filler = new Filler(form.get(), kRed);
+  filler->SetBounds(0, 0, 20, 20);
+  filler->SetParent(form.get());
+  filler->Hide();
+  Capture();
+  filler->Invalidate();
+  EXPECT_FALSE(GetUpdateRect(filler->Handle(), nullptr, false));
+  filler->Show();
+  PumpUntil([&] { return filler->paints > 0; });
+  const int before = filler->paints;
+  filler->Invalidate();
+  EXPECT_TRUE(GetUpdateRect(filler->Handle(), nullptr, false));
+  filler->Update();
+  EXPECT_FALSE(GetUpdateRect(filler->Handle(), nullptr, false));
+  EXPECT_EQ(filler->paints, before + 1);
+}
+
+using Regions = ShownForm;
+
+TEST_F(Regions, TheWindowTakesTheRegionsShape) {
+  Capture();
+  HRGN rgn = CreateRectRgn(0, 0, 60, 40);
+  CombineRgn(rgn.get(), rgn.get(), CreateRectRgn(60, 40, 120, 80).get(), RGN_OR);
+  const TRegion expected = *rgn;
+  EXPECT_NE(SetWindowRgn(form->Handle(), std::move(rgn), true), 0);
+  TRegion got;
+  ASSERT_TRUE(GetWindowRgn(form->Handle(), got));
+  EXPECT_EQ(got, expected);
+  const QRegion mask = form->Widget()->mask();
+  EXPECT_TRUE(mask.contains(QPoint(10, 10)));
+  EXPECT_TRUE(mask.contains(QPoint(100, 70)));
+  EXPECT_FALSE(mask.contains(QPoint(100, 10)));
+  EXPECT_NE(SetWindowRgn(form->Handle(), nullptr, true), 0);
+  EXPECT_FALSE(GetWindowRgn(form->Handle(), got));
+}
+
+TEST_F(Regions, AnimateWindowHidesAndGivesTheShapeBack) {
+  Capture();
+  EXPECT_TRUE(AnimateWindow(form->Handle(), 50, AW_HIDE | AW_CENTER));
+  EXPECT_FALSE(form->Visible());
+  EXPECT_TRUE(form->Widget()->mask().isEmpty());
+}
+
+// ---- mouse input ------------------------------------------------------------
+
+TEST(Mouse, PressAndReleaseInsideMakeAClickAndGoToTheGraphicChildBeneath) {
+  std::unique_ptr<TForm> form(TForm::Create<TForm>(nullptr));
+  form->SetBounds(0, 0, 100, 100);
+  auto* shape = new TShape(form.get());
+  shape->SetBounds(50, 50, 20, 20);
+  shape->SetParent(form.get());
+  std::vector<std::string> seen;
+  shape->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+    seen.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+  };
+  shape->OnClick = [&](TObject*) { seen.push_back("click"); };
+  form->OnClick = [&](TObject*) { seen.push_back("form click"); };
+  form->Show();
+  const HWND h = form->Handle();
+  SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(55, 56));
+  SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(56, 57));
+  SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(55, 56));
+  SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(90, 90));  // released outside: no click
+  SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(seen, (std::vector<std::string>{"down 5,6", "click", "down 5,6", "form click"}));
+}
+
+// ---- standard controls --------------------------------------------------------
+
+TEST(Memo, LinesReadAndWriteTheEditorsText) {
+  std::unique_ptr<TForm> form(TForm::Create<TForm>(nullptr));
+  auto* memo = new TMemo(form.get());
+  memo->SetParent(form.get());
+  memo->Lines().SetText("one\r\ntwo\rthree\n");
+  EXPECT_EQ(memo->Lines().Count(), 3);
+  EXPECT_EQ(memo->Lines()[1], "two");
+  memo->Lines().Add("four");
+  EXPECT_EQ(memo->Lines().Text(), "one\r\ntwo\r\nthree\r\nfour\r\n");
+  memo->Lines().Clear();
+  EXPECT_EQ(memo->Lines().Count(), 0);
+  memo->SetReadOnly(true);
+  EXPECT_TRUE(memo->ReadOnly());
+}
+
+TEST(Label, AutoSizeFitsTheText) {
+  std::unique_ptr<TForm> form(TForm::Create<TForm>(nullptr));
+  auto* label = new TLabel(form.get());
+  label->SetParent(form.get());
+  label->SetCaption("A");
+  const int narrow = label->Width();
+  label->SetCaption("A much longer caption");
+  EXPECT_GT(label->Width(), narrow);
+  EXPECT_GT(label->Height(), 0);
+}
+
+}  // namespace
