@@ -7,6 +7,10 @@
 #include <climits>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "effects/EffectProcs.h"
 
 // ---- the table ---------------------------------------------------------------
@@ -250,6 +254,42 @@ inline uint32_t BlendChannel(uint32_t t, uint32_t s, uint32_t keep, uint32_t tak
   return (keep * t + take * s) / 100;
 }
 
+inline TPixel BlendPixel(TPixel t, TPixel s, uint32_t keep, uint32_t take) {
+  const uint32_t b = BlendChannel(t & 0xFF, s & 0xFF, keep, take);
+  const uint32_t g = BlendChannel((t >> 8) & 0xFF, (s >> 8) & 0xFF, keep, take);
+  const uint32_t r = BlendChannel((t >> 16) & 0xFF, (s >> 16) & 0xFF, keep, take);
+  return (t & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+// Blends n pixels; returns how many it did, a multiple of four.
+int BlendFour(TPixel* t, const TPixel* s, int n, uint32_t keep, uint32_t take) {
+#ifdef __SSE2__
+  // v div 100 for v <= 25500 is (v * 41944) >> 22, exactly.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i keepWeight = _mm_set1_epi16(static_cast<short>(keep));
+  const __m128i takeWeight = _mm_set1_epi16(static_cast<short>(take));
+  const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(41944));
+  const __m128i fourthByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  auto half = [&](__m128i tb, __m128i sb) {
+    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(tb, keepWeight), _mm_mullo_epi16(sb, takeWeight));
+    return _mm_srli_epi16(_mm_mulhi_epu16(v, reciprocal), 6);
+  };
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x));
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+    const __m128i lo = half(_mm_unpacklo_epi8(tv, zero), _mm_unpacklo_epi8(sv, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(tv, zero), _mm_unpackhi_epi8(sv, zero));
+    const __m128i blended = _mm_packus_epi16(lo, hi);
+    const __m128i out = _mm_or_si128(_mm_andnot_si128(fourthByte, blended), _mm_and_si128(fourthByte, tv));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + x), out);
+  }
+  return x;
+#else
+  return 0;
+#endif
+}
+
 }  // namespace
 
 void BlendBitmaps(TBitmap& Target, const TBitmap& Source, int Percent) {
@@ -261,15 +301,35 @@ void BlendBitmaps(TBitmap& Target, const TBitmap& Source, int Percent) {
   for (int y = 0; y < h; ++y) {
     TPixel* t = Target.ScanLine(y);
     const TPixel* s = Source.ScanLine(y);
-    for (int x = 0; x < w; ++x) {
-      const uint32_t tp = t[x], sp = s[x];
-      const uint32_t b = BlendChannel(tp & 0xFF, sp & 0xFF, keep, take);
-      const uint32_t g = BlendChannel((tp >> 8) & 0xFF, (sp >> 8) & 0xFF, keep, take);
-      const uint32_t r = BlendChannel((tp >> 16) & 0xFF, (sp >> 16) & 0xFF, keep, take);
-      t[x] = (tp & 0xFF000000u) | (r << 16) | (g << 8) | b;
-    }
+    for (int x = BlendFour(t, s, w, keep, take); x < w; ++x) t[x] = BlendPixel(t[x], s[x], keep, take);
   }
 }
+
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Narrows [lo, hi] to the x for which start + x * step lies in [min, max].
+void KeepWhereWithin(int64_t start, int64_t step, int64_t min, int64_t max, int64_t& lo, int64_t& hi) {
+  if (step == 0) {
+    if (start < min || start > max) hi = lo - 1;
+    return;
+  }
+  if (step > 0) {
+    lo = std::max(lo, CeilDiv(min - start, step));
+    hi = std::min(hi, FloorDiv(max - start, step));
+  } else {
+    lo = std::max(lo, CeilDiv(max - start, step));
+    hi = std::min(hi, FloorDiv(min - start, step));
+  }
+}
+
+}  // namespace
 
 void RotateBitmap(TBitmap& Target, const TBitmap& Source, int PivotX, int PivotY, long double Angle) {
   const int W = Source.Width();
@@ -277,17 +337,23 @@ void RotateBitmap(TBitmap& Target, const TBitmap& Source, int PivotX, int PivotY
   if (Target.Width() != W || Target.Height() != H) return;  // the rotation is defined on equal sizes only
   const int64_t C = static_cast<int64_t>(std::cos(-Angle) * 65536.0L);
   const int64_t S = static_cast<int64_t>(std::sin(-Angle) * 65536.0L);
+  const TPixel* source = Source.Bits();
   for (int k = 0; k < H; ++k) {
     TPixel* row = Target.ScanLine(H - 1 - k);
     const int64_t v = static_cast<int64_t>(k) - PivotY + 1;
     const int64_t u0 = 1 - static_cast<int64_t>(PivotX);
     // Stepping x adds C and S to the two sums: the same numbers as the products, without them.
-    int64_t a = u0 * C - v * S;
-    int64_t b = u0 * S + v * C;
-    for (int x = 0; x < W; ++x, a += C, b += S) {
+    const int64_t a0 = u0 * C - v * S;
+    const int64_t b0 = u0 * S + v * C;
+    // sx = PivotX + (a >> 16) lies in [0, W) exactly when a lies in [-PivotX << 16, (W - PivotX) << 16).
+    int64_t lo = 0, hi = W - 1;
+    KeepWhereWithin(a0, C, -static_cast<int64_t>(PivotX) * 65536, (static_cast<int64_t>(W) - PivotX) * 65536 - 1, lo, hi);
+    KeepWhereWithin(b0, S, -static_cast<int64_t>(PivotY) * 65536, (static_cast<int64_t>(H) - PivotY) * 65536 - 1, lo, hi);
+    int64_t a = a0 + lo * C, b = b0 + lo * S;
+    for (int64_t x = lo; x <= hi; ++x, a += C, b += S) {
       const int64_t sx = PivotX + (a >> 16);
       const int64_t sk = PivotY + (b >> 16);
-      if (sx >= 0 && sx < W && sk >= 0 && sk < H) row[x] = Source.ScanLine(H - 1 - static_cast<int>(sk))[sx];
+      row[x] = source[(H - 1 - sk) * W + sx];
     }
   }
 }

@@ -223,6 +223,29 @@ TEST(BlendBitmaps, ASmallerTargetIsNotOverrun) {
   EXPECT_EQ(target.ScanLine(1)[1], 0x00323232u);
 }
 
+TEST(BlendBitmaps, EveryBytePairAtEveryPercent) {
+  // Row t, column s: every target and source byte meet once, with odd widths for the tail.
+  TBitmap source(257, 256), original(257, 256);
+  for (uint32_t t = 0; t < 256; ++t)
+    for (uint32_t s = 0; s < 257; ++s) {
+      const uint32_t sb = s & 0xFF;
+      source.ScanLine(static_cast<int>(t))[s] = 0x5A000000u | sb << 16 | (255 - sb) << 8 | sb;
+      original.ScanLine(static_cast<int>(t))[s] = (t ^ 0x3C) << 24 | (255 - t) << 16 | t << 8 | t;
+    }
+  for (int percent = 0; percent <= 100; ++percent) {
+    TBitmap target(original);
+    BlendBitmaps(target, source, percent);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 257; ++x) {
+        const TPixel o = original.ScanLine(y)[x], n = source.ScanLine(y)[x];
+        TPixel want = o & 0xFF000000u;
+        for (int shift : {0, 8, 16})
+          want |= (((100 - percent) * ((o >> shift) & 0xFF) + percent * ((n >> shift) & 0xFF)) / 100) << shift;
+        ASSERT_EQ(target.ScanLine(y)[x], want) << "percent " << percent << " at " << x << "," << y;
+      }
+  }
+}
+
 // (x, k) with k counted from the bottom row.
 TPixel AtFromBottom(const TBitmap& b, int x, int k) { return b.ScanLine(b.Height() - 1 - k)[x]; }
 
@@ -248,6 +271,36 @@ TEST(RotateBitmap, QuarterTurnAboutAPivot) {
       const int sx = 1 + k, sk = 1 - x;
       const TPixel expected = (sx < 4 && sk >= 0) ? AtFromBottom(source, sx, sk) : TaggedPixel(Picture::Old, x, 2 - k);
       EXPECT_EQ(AtFromBottom(target, x, k), expected) << x << "," << k;
+    }
+}
+
+// The rotation written out pixel by pixel, as a reference for the stepped one.
+TBitmap RotatedByFormula(const TBitmap& source, TBitmap target, int px, int py, long double angle) {
+  const int W = source.Width(), H = source.Height();
+  const int64_t C = static_cast<int64_t>(std::cos(-angle) * 65536.0L);
+  const int64_t S = static_cast<int64_t>(std::sin(-angle) * 65536.0L);
+  for (int k = 0; k < H; ++k)
+    for (int x = 0; x < W; ++x) {
+      const int64_t u = x - px + 1, v = k - py + 1;
+      const int64_t sx = px + ((u * C - v * S) >> 16), sk = py + ((u * S + v * C) >> 16);
+      if (sx >= 0 && sx < W && sk >= 0 && sk < H)
+        target.ScanLine(H - 1 - k)[x] = source.ScanLine(H - 1 - static_cast<int>(sk))[sx];
+    }
+  return target;
+}
+
+TEST(RotateBitmap, MatchesTheFormulaAtEveryPixel) {
+  const TBitmap source = MakeTagged(Picture::New, 37, 23);
+  const long double pi = std::numbers::pi_v<long double>;
+  struct Pivot {
+    int x, y;
+  } pivots[] = {{-1, -1}, {-1, 23}, {37, -1}, {37, 23}, {18, 11}, {0, 0}};
+  for (const Pivot& pivot : pivots)
+    for (long double angle : {0.0L, 0.3L, -0.3L, pi / 2, -pi / 2, 1.0L, -2.5L, pi, 0.01L}) {
+      TBitmap target = MakeTagged(Picture::Old, 37, 23);
+      RotateBitmap(target, source, pivot.x, pivot.y, angle);
+      EXPECT_TRUE(FramesEqual(target, RotatedByFormula(source, MakeTagged(Picture::Old, 37, 23), pivot.x, pivot.y, angle)))
+          << "pivot " << pivot.x << "," << pivot.y << " angle " << static_cast<double>(angle);
     }
 }
 
