@@ -125,6 +125,16 @@ std::vector<std::string> KeyNames(std::string_view Text, std::string_view Sectio
   return r;
 }
 
+std::vector<std::pair<std::string, std::string>> SectionValues(std::string_view Text, std::string_view Section) {
+  auto lines = Parse(Text);
+  auto [begin, end] = FindSection(lines, Section);
+  std::vector<std::pair<std::string, std::string>> r;
+  if (begin == std::string::npos) return r;
+  for (size_t i = begin; i < end; ++i)
+    if (lines[i].kind == Line::kKey) r.emplace_back(lines[i].name, lines[i].value.substr(0, kMaxValue));
+  return r;
+}
+
 std::string SetValues(std::string_view Text, std::string_view Section,
                       const std::vector<std::pair<std::string, std::string>>& Values) {
   auto lines = Parse(Text);
@@ -250,6 +260,11 @@ void TIniFile::ReadSection(const std::string& Section, TStringList& Strings) con
 void TIniFile::ReadSections(TStringList& Strings) const {
   Strings.Clear();
   for (auto& s : ini_text::SectionNames(LoadText())) Strings.Add(s);
+}
+
+void TIniFile::ReadSectionValues(const std::string& Section, TStringList& Strings) const {
+  Strings.Clear();
+  for (auto& [k, v] : ini_text::SectionValues(LoadText(), Section)) Strings.Add(k + "=" + v);
 }
 
 bool TIniFile::SectionExists(const std::string& Section) const {

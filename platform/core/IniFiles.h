@@ -36,6 +36,8 @@ class TIniFile : public TObject {
   // The key names of Section, the section names of the file.
   void ReadSection(const std::string& Section, TStringList& Strings) const;
   void ReadSections(TStringList& Strings) const;
+  // The "name=value" lines of Section, in file order.
+  void ReadSectionValues(const std::string& Section, TStringList& Strings) const;
   // True when Section holds at least one key.
   bool SectionExists(const std::string& Section) const;
   bool ValueExists(const std::string& Section, const std::string& Ident) const;
@@ -56,6 +58,7 @@ constexpr size_t kMaxValue = 2047;
 std::optional<std::string> FindValue(std::string_view Text, std::string_view Section, std::string_view Key);
 std::vector<std::string> SectionNames(std::string_view Text);
 std::vector<std::string> KeyNames(std::string_view Text, std::string_view Section);
+std::vector<std::pair<std::string, std::string>> SectionValues(std::string_view Text, std::string_view Section);
 std::string SetValues(std::string_view Text, std::string_view Section,
                       const std::vector<std::pair<std::string, std::string>>& Values);
 std::string EraseSection(std::string_view Text, std::string_view Section);

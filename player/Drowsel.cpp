@@ -1,0 +1,50 @@
+// The Drowsel program: read the run mode, unpack the package into the data
+// folder, fix config.dat up, then run the one main window the mode asks for.
+#include "platform/core/CommandLine.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Strings.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Messages.h"
+#include "player/SaveFileUnit.h"
+
+namespace {
+
+enum class MainWindowKind { Control, Preview, Show };
+
+MainWindowKind MainWindowForRunMode(const std::string& runMode) {
+  if (Pos("/c", runMode) > 0) return MainWindowKind::Control;
+  if (Pos("/p", runMode) > 0) return MainWindowKind::Preview;
+  return MainWindowKind::Show;
+}
+
+// Step 8. False while the window of the run mode does not exist yet: the
+// program then ends as after its silent ends.
+bool CreateMainWindow() {
+  switch (MainWindowForRunMode(RunMode)) {
+    case MainWindowKind::Control: return false;
+    case MainWindowKind::Preview: return false;
+    case MainWindowKind::Show: return false;
+  }
+  return false;
+}
+
+void StartUp() {
+  RunMode = LowerCase(ParamStr(1));
+  Application->Initialize();
+  // No taskbar button of the program's own.
+  const HWND handle = Application->Handle();
+  SetWindowLong(handle, GWL_EXSTYLE, GetWindowLong(handle, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+  InitDataFolder();
+  if (!ExtractPackage(DataFolder)) return;
+  if (!FileExists(DataFolder + "config.dat")) return;
+  FixConfigPaths(DataFolder + "config.dat");
+  if (!CreateMainWindow()) return;
+  Application->Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetCommandLine(argc, argv);
+  return RunStartUp(StartUp);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Start-up's data folder, the package appended to the program file, and the
+// path fix-up of config.dat.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Types.h"
+
+class TStream;
+
+// The first command-line argument, lower-cased ("" when there is none).
+extern std::string RunMode;
+// The system folder + the program's shown name without ".scr" + "/".
+extern std::string DataFolder;
+// 1 once the package directory has been recognised.
+extern int PackageFound;
+// Screen rectangle of the preview's parent window ("/p" only).
+extern TRect PreviewParentRect;
+
+// The name under which the program file path is shown: its file name.
+std::string GetDisplayName(const std::string& path);
+// The data folder's name for a shown name: the part after the last "\" or ":",
+// less its last four characters when it holds ".scr" in any case.
+std::string DataFolderName(const std::string& displayName);
+// Sets DataFolder from the program file and creates the folder.
+void InitDataFolder();
+
+// Unpacks the package of the program file into folder. False: no package, or
+// a damaged one, or a file that could not be written.
+bool ExtractPackage(const std::string& folder);
+// As ExtractPackage, with the program file already open.
+bool ExtractPackageFrom(TStream& programFile, const std::string& folder);
+// The directory's lines and its trailer value L; false when the file has no
+// package or the trailer or directory cannot be read.
+bool ReadPackageDirectory(TStream& programFile, std::vector<std::string>& lines, int64_t& length);
+// The text after the last "\", "/" or ":".
+std::string PackageBareName(const std::string& name);
+
+// Points the media paths of config.dat into DataFolder, once (IsEdit Flag=1).
+void FixConfigPaths(const std::string& fileName);
