@@ -1,6 +1,7 @@
 // The one stretch blit: nearest-pixel and area-averaging stretches, every ROP,
 // clipping by region bands, mirroring and copies of a bitmap onto itself.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -202,6 +203,14 @@ void BlitNearest(const BlitJob& job, const SourceView& src, const TRect& v, cons
     const int* xs = cols.src.data() - cols.lo;
     const int* ys = rows.src.data() - rows.lo;
     int lastY = -1, lastX0 = 0, lastX1 = 0;
+    // Starts of the runs of equal source columns, when enlarging; the end closes the list.
+    std::vector<int> runs;
+    const int width = cols.hi - cols.lo;
+    if (width > 0 && (std::abs(cols.src.back() - cols.src.front()) + 1) * 2 <= width) {
+      for (int x = cols.lo; x < cols.hi; ++x)
+        if (x == cols.lo || xs[x] != xs[x - 1]) runs.push_back(x);
+      runs.push_back(cols.hi);
+    }
     ForEachVisibleSpan(job.clip, v, false, [&](int y, int x0, int x1) {
       TPixel* d = job.dst.ScanLine(y);
       const TPixel* s = src.Row(ys[y]);
@@ -215,6 +224,16 @@ void BlitNearest(const BlitJob& job, const SourceView& src, const TRect& v, cons
         if (y > rows.lo && ys[y] == ys[y - 1] && y - 1 == lastY && x0 == lastX0 && x1 == lastX1) {
           std::memcpy(d + x0, job.dst.ScanLine(y - 1) + x0, sizeof(TPixel) * static_cast<size_t>(x1 - x0));
           lastY = y;
+          return;
+        }
+      }
+      // A whole enlarged row: each source pixel fills its run of destination pixels.
+      if constexpr (K == RopKind::Copy) {
+        if (!runs.empty() && x0 == cols.lo && x1 == cols.hi) {
+          for (size_t r = 0; r + 1 < runs.size(); ++r) std::fill(d + runs[r], d + runs[r + 1], s[xs[runs[r]]]);
+          lastY = y;
+          lastX0 = x0;
+          lastX1 = x1;
           return;
         }
       }
