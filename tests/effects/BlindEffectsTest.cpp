@@ -2,6 +2,7 @@
 // picture shows in its own place exactly inside the expected set, and the
 // old picture everywhere else.
 #include <functional>
+#include <ostream>
 
 #include "tests/effects/EffectHarness.h"
 
@@ -26,6 +27,9 @@ struct Case {
   int style, w, h, step, p;
   Inside inside;
 };
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << "Style " << c.style << " " << c.w << "x" << c.h << " Step " << c.step << " p " << c.p;
+}
 
 // 800 x 600 at Step 5 gives Z = 44, W div Z = 18, H div Z = 13; Wp = 400 and Hp = 300 at p = 50.
 const Case Cases[] = {
