@@ -1,5 +1,4 @@
 # Appends four zero bytes to PROGRAM (run after each link).
-file(READ "${PROGRAM}" tail OFFSET 0 LIMIT 0)
 execute_process(COMMAND sh -c "printf '\\000\\000\\000\\000' >> \"$0\"" "${PROGRAM}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cannot append the package trailer to ${PROGRAM}")

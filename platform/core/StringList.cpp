@@ -122,7 +122,7 @@ void TStringList::SetDelimitedText(std::string_view Value) {
   size_t i = 0;
   const size_t n = Value.size();
   auto skipBlanks = [&] {
-    while (i < n && Value[i] > 0 && Value[i] <= ' ') ++i;
+    while (i < n && static_cast<unsigned char>(Value[i]) <= 32) ++i;
   };
   skipBlanks();
   while (i < n) {
@@ -142,7 +142,7 @@ void TStringList::SetDelimitedText(std::string_view Value) {
         item += Value[i++];
       }
     } else {
-      while (i < n && Value[i] != Delimiter && !(Value[i] > 0 && Value[i] <= ' ')) item += Value[i++];
+      while (i < n && Value[i] != Delimiter && !(static_cast<unsigned char>(Value[i]) <= 32)) item += Value[i++];
     }
     items_.push_back(item);
     skipBlanks();
