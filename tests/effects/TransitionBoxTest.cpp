@@ -98,6 +98,10 @@ struct Recorder {
     std::lock_guard guard(lock);
     return list;
   }
+  TColor LastCorner() {
+    std::lock_guard guard(lock);
+    return corners.empty() ? -1 : corners.back();
+  }
   size_t DrawCount() {
     std::lock_guard guard(lock);
     return drawn.size();
@@ -250,13 +254,13 @@ TEST_P(FrameSequenceTest, DrawsEveryStepThenTheEndFrame) {
   std::atomic<int> progressEvents{0};
   box->OnProgress = [&](TObject*) { ++progressEvents; };
 
-  RunToEnd();
+  ASSERT_NO_FATAL_FAILURE(RunToEnd());
 
   EXPECT_EQ(rec.Copy(rec.drawn), c.drawn);
   const std::vector<int> frames = rec.Copy(rec.frames);
   ASSERT_EQ(frames.size(), c.drawn.size() + 1);
   EXPECT_EQ(frames.back(), c.lastFrame);
-  EXPECT_EQ(rec.Copy(rec.corners).back(), c.lastCorner);
+  EXPECT_EQ(rec.LastCorner(), c.lastCorner);
   EXPECT_EQ(progressEvents.load(), static_cast<int>(frames.size()));
   EXPECT_EQ(box->Progress(), c.lastFrame);
   EXPECT_EQ(rec.events, (std::vector<std::string>{"start", "complete", "stop"}));
@@ -295,7 +299,7 @@ TEST_F(TransitionBoxTest, StepChangedDuringTheRunTakesEffectAtTheNextStep) {
     draw(sender, picture, screen);
     if (b->Progress() == 40) b->SetStep(20);
   };
-  RunToEnd();
+  ASSERT_NO_FATAL_FAILURE(RunToEnd());
   EXPECT_EQ(rec.Copy(rec.drawn), (std::vector<int>{4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 60, 80}));
 }
 
@@ -304,9 +308,9 @@ TEST_F(TransitionBoxTest, RealStyleDrawsAndEndsWithTheNewPicture) {
   box->SetStep(25);
   LoadPicture(kNewPicture);
   Record();
-  RunToEnd();
+  ASSERT_NO_FATAL_FAILURE(RunToEnd());
   EXPECT_EQ(rec.Copy(rec.frames), (std::vector<int>{25, 50, 75, 100}));
-  EXPECT_EQ(rec.Copy(rec.corners).back(), kNewPicture);
+  EXPECT_EQ(rec.LastCorner(), kNewPicture);
 }
 
 // The next transition starts from what was last painted, or from the
@@ -318,14 +322,14 @@ TEST_F(TransitionBoxTest, SnapshotIsTheLastPaintedFrameUnlessOverDrawIsOff) {
     box->SetStep(100);
     box->SetReverse(false);
     LoadPicture(kNewPicture);
-    RunToEnd();
+    ASSERT_NO_FATAL_FAILURE(RunToEnd());
     box->SetOverDraw(overDraw);
     box->SetReverse(true);  // ends on the old snapshot
     LoadPicture(kOtherPicture);
     Record();
     rec.corners.clear();
-    RunToEnd();
-    EXPECT_EQ(rec.Copy(rec.corners).back(), overDraw ? kNewPicture : kBackground);
+    ASSERT_NO_FATAL_FAILURE(RunToEnd());
+    EXPECT_EQ(rec.LastCorner(), overDraw ? kNewPicture : kBackground);
   }
 }
 
@@ -445,7 +449,7 @@ TEST_F(TransitionBoxTest, FailedFrameOnTheWorkerStillEndsAndTheNextRunCompletes)
   box->SetStyle(0);
   LoadPicture(kNewPicture);
   Record(40);
-  RunToEnd();
+  ASSERT_NO_FATAL_FAILURE(RunToEnd());
   EXPECT_EQ(rec.Copy(rec.drawn), Multiples(4, 40, 4));
   EXPECT_EQ(rec.events, (std::vector<std::string>{"start", "complete", "stop"}));
 
@@ -453,8 +457,8 @@ TEST_F(TransitionBoxTest, FailedFrameOnTheWorkerStillEndsAndTheNextRunCompletes)
   LoadPicture(kOtherPicture);
   Record();
   rec.corners.clear();
-  RunToEnd();
-  EXPECT_EQ(rec.Copy(rec.corners).back(), kOtherPicture);
+  ASSERT_NO_FATAL_FAILURE(RunToEnd());
+  EXPECT_EQ(rec.LastCorner(), kOtherPicture);
   EXPECT_EQ(rec.events.size(), 6u);
 }
 
@@ -472,7 +476,7 @@ TEST_F(TransitionBoxTest, FailedFrameInThePumpingFormReachesTheCaller) {
   Record();
   rec.corners.clear();
   box->Execute();
-  EXPECT_EQ(rec.Copy(rec.corners).back(), kOtherPicture);
+  EXPECT_EQ(rec.LastCorner(), kOtherPicture);
 }
 
 TEST_F(TransitionBoxTest, ExecuteWithoutAPictureOrWhileBusyIsIgnored) {
@@ -641,7 +645,7 @@ TEST_F(TransitionBoxTest, PaintComposesBackgroundAndFrame) {
 
   box->SetStep(100);
   LoadPicture(kNewPicture, 2, 2);
-  RunToEnd();
+  ASSERT_NO_FATAL_FAILURE(RunToEnd());
   box->PaintTo(shot.Canvas(), 0, 0);
   EXPECT_EQ(shot.Canvas().Pixels(1, 1), kNewPicture);
   EXPECT_EQ(shot.Canvas().Pixels(3, 3), kOtherPicture);
