@@ -38,12 +38,18 @@ struct Pictures {
   Pictures(int w, int h) : old(Gradient(w, h, 0x203040)), picture(Gradient(w, h, 0xA0B0C0)), frame(w, h) {}
 };
 
-Pictures& PicturesOf(const Size& s) {
-  static std::map<int, Pictures> cache;
-  auto it = cache.find(s.w);
-  if (it == cache.end()) it = cache.try_emplace(s.w, s.w, s.h).first;
-  return it->second;
-}
+// The pictures of each size, made once, and the median seconds per frame
+// by size name and Style (0 for the floor).
+struct Run {
+  std::map<int, Pictures> pictures;
+  std::map<std::string, std::map<int, double>> results;
+
+  Pictures& PicturesOf(const Size& s) {
+    auto it = pictures.find(s.w);
+    if (it == pictures.end()) it = pictures.try_emplace(s.w, s.w, s.h).first;
+    return it->second;
+  }
+};
 
 size_t FrameBytes(const TBitmap& b) { return sizeof(TPixel) * static_cast<size_t>(b.Width()) * b.Height(); }
 
@@ -59,11 +65,8 @@ double SecondsOf(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Median seconds per frame, by size name and by Style (0 for the floor).
-std::map<std::string, std::map<int, double>> Results;
-
-void Floor(benchmark::State& state, Size size) {
-  Pictures& p = PicturesOf(size);
+void Floor(benchmark::State& state, Run& run, Size size) {
+  Pictures& p = run.PicturesOf(size);
   double median = 0;
   for (auto _ : state) {
     std::vector<double> times;
@@ -75,11 +78,11 @@ void Floor(benchmark::State& state, Size size) {
     median = Median(times);
     state.SetIterationTime(median);
   }
-  Results[size.Name()][0] = median;
+  run.results[size.Name()][0] = median;
 }
 
-void Style(benchmark::State& state, int style, Size size) {
-  Pictures& p = PicturesOf(size);
+void Style(benchmark::State& state, Run& run, int style, Size size) {
+  Pictures& p = run.PicturesOf(size);
   const bool pixels32 = style >= 118 && style <= 122;
   p.frame.SetPixelFormat(pixels32 ? pf32bit : pfDevice);
   p.picture.SetPixelFormat(pixels32 ? pf32bit : pfDevice);
@@ -101,7 +104,7 @@ void Style(benchmark::State& state, int style, Size size) {
     median = Median(times);
     state.SetIterationTime(median);
   }
-  Results[size.Name()][style] = median;
+  run.results[size.Name()][style] = median;
 }
 
 // The region makers alone, at the extents of the middle of a transition.
@@ -117,19 +120,21 @@ void SpeckleFront(benchmark::State& state, Size size) {
   for (auto _ : state) benchmark::DoNotOptimize(CreateSpeckleRegion(size.w / 2, size.h / 2, size.w, size.h, 0, 1));
 }
 
-void RegisterAll() {
+void RegisterAll(Run& run) {
   for (const Size& size : Sizes) {
     benchmark::RegisterBenchmark(("Region/bars/" + size.Name()).c_str(), BarGrid, size)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Region/shreds/" + size.Name()).c_str(), ShredCross, size)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Region/speckles/" + size.Name()).c_str(), SpeckleFront, size)->Unit(benchmark::kMillisecond);
   }
   for (const Size& size : Sizes) {
-    benchmark::RegisterBenchmark(("Floor/memcpy/" + size.Name()).c_str(), Floor, size)
+    benchmark::RegisterBenchmark(("Floor/memcpy/" + size.Name()).c_str(),
+                                 [&run, size](benchmark::State& state) { Floor(state, run, size); })
         ->UseManualTime()
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     for (int style = 1; style <= EffectCount; ++style)
-      benchmark::RegisterBenchmark(("Style:" + std::to_string(style) + "/" + size.Name()).c_str(), Style, style, size)
+      benchmark::RegisterBenchmark(("Style:" + std::to_string(style) + "/" + size.Name()).c_str(),
+                                   [&run, style, size](benchmark::State& state) { Style(state, run, style, size); })
           ->UseManualTime()
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
@@ -137,22 +142,22 @@ void RegisterAll() {
 }
 
 // The floor of a size whose floor benchmark the filter left out.
-void MeasureFloor(const Size& size) {
-  Pictures& p = PicturesOf(size);
+void MeasureFloor(Run& run, const Size& size) {
+  Pictures& p = run.PicturesOf(size);
   std::vector<double> times;
   for (int i = 0; i < 19; ++i)
     times.push_back(SecondsOf([&] {
       std::memcpy(p.frame.Bits(), p.old.Bits(), FrameBytes(p.frame));
       benchmark::ClobberMemory();
     }));
-  Results[size.Name()][0] = Median(times);
+  run.results[size.Name()][0] = Median(times);
 }
 
-void PrintTable() {
+void PrintTable(Run& run) {
   for (const Size& size : Sizes) {
-    auto it = Results.find(size.Name());
-    if (it == Results.end()) continue;
-    if (!it->second.contains(0)) MeasureFloor(size);
+    auto it = run.results.find(size.Name());
+    if (it == run.results.end()) continue;
+    if (!it->second.contains(0)) MeasureFloor(run, size);
     const std::map<int, double>& times = it->second;
     const double floorSeconds = times.at(0);
     std::printf("\n%s, Step %d, median per frame; floor (memcpy of one frame) %.3f ms\n", size.Name().c_str(), BenchStep,
@@ -173,11 +178,12 @@ void PrintTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterAll();
+  Run run;
+  RegisterAll(run);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintTable();
+  PrintTable(run);
   return 0;
 }
