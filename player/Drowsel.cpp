@@ -9,21 +9,13 @@
 
 namespace {
 
-enum class MainWindowKind { Control, Preview, Show };
-
-MainWindowKind MainWindowForRunMode(const std::string& runMode) {
-  if (Pos("/c", runMode) > 0) return MainWindowKind::Control;
-  if (Pos("/p", runMode) > 0) return MainWindowKind::Preview;
-  return MainWindowKind::Show;
-}
-
 // Step 8. False while the window of the run mode does not exist yet: the
 // program then ends as after its silent ends.
 bool CreateMainWindow() {
   switch (MainWindowForRunMode(RunMode)) {
-    case MainWindowKind::Control: return false;
-    case MainWindowKind::Preview: return false;
-    case MainWindowKind::Show: return false;
+    case TMainWindowKind::Control: return false;
+    case TMainWindowKind::Preview: return false;
+    case TMainWindowKind::Show: return false;
   }
   return false;
 }

@@ -66,6 +66,12 @@ std::unordered_map<std::string, std::string> SectionValueMap(const TIniFile& ini
 
 }  // namespace
 
+TMainWindowKind MainWindowForRunMode(const std::string& runMode) {
+  if (Pos("/c", runMode) > 0) return TMainWindowKind::Control;
+  if (Pos("/p", runMode) > 0) return TMainWindowKind::Preview;
+  return TMainWindowKind::Show;
+}
+
 std::string GetDisplayName(const std::string& path) {
   std::string name = ProgramDisplayName(path);
   return name.empty() ? path : name;

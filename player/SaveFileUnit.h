@@ -18,6 +18,10 @@ extern int PackageFound;
 // Screen rectangle of the preview's parent window ("/p" only).
 extern TRect PreviewParentRect;
 
+// The main window that a run mode asks for: "/c" anywhere first, then "/p", else the show.
+enum class TMainWindowKind { Control, Preview, Show };
+TMainWindowKind MainWindowForRunMode(const std::string& runMode);
+
 // The name under which the program file path is shown: its file name.
 std::string GetDisplayName(const std::string& path);
 // The data folder's name for a shown name: the part after the last "\" or ":",
