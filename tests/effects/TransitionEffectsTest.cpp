@@ -123,10 +123,12 @@ TEST(Random, FollowsTheGeneratorFromSeedZero) {
   for (int expected : {0, 4, 129, 30, 40, 100}) EXPECT_EQ(Random(150), expected);
 }
 
-TEST(Random, ZeroRangeGivesZeroAndStillAdvances) {
-  RandSeed = 41;
-  EXPECT_EQ(Random(0), 0);
-  EXPECT_EQ(RandSeed.load(), 41u * 134775813u + 1u);
+TEST(Random, ZeroOrNegativeRangeGivesZeroAndStillAdvances) {
+  for (int n : {0, -1, -1000}) {
+    RandSeed = 41;
+    EXPECT_EQ(Random(n), 0) << n;
+    EXPECT_EQ(RandSeed.load(), 41u * 134775813u + 1u) << n;
+  }
 }
 
 TEST(Random, SameSeedSameSequence) {
