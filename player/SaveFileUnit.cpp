@@ -26,8 +26,12 @@ constexpr int kMaxListItems = 100000;
 
 bool IsUsableName(const std::string& bare) { return !bare.empty() && bare != "." && bare != ".."; }
 
-// The fix-up's bare name: after the last "\" or ":" ("/" stays).
+// The fix-up's bare name: after the last "\" or ":" ("/" stays). A path
+// already inside the data folder keeps its place there, so a second fix-up
+// (after the flag could not be written) does not prefix the folder twice.
 std::string ConfigBareName(const std::string& path) {
+  if (!DataFolder.empty() && path.compare(0, DataFolder.size(), DataFolder) == 0)
+    return path.substr(DataFolder.size());
   return path.substr(static_cast<size_t>(LastDelimiter("\\:", path)));
 }
 

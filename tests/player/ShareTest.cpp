@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/FileUtils.h"
+#include "player/SaveFileUnit.h"
+#include "player/Share.h"
+#include "tests/player/PlayerTestSupport.h"
+
+namespace {
+
+TEST(Share, MediaKindByExtensionOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Media\\Intro.SWF", "Flash"}, {"clip.MPEG", "Movie"},   {"a.avi", "Movie"},
+      {"b.asf", "Movie"},                {"c.mpg", "Movie"},       {"d.wm", "Movie"},
+      {"e.WMV", "Movie"},                {"song.mp3", "Image"},    {"photo.png", "Image"},
+      {"a.swf.jpg", "Image"},            {"noext", "Image"},       {"D:\\movies.avi\\x", "Image"},
+      {"c:x.swf", "Flash"},              {"pic.JPEG", "Image"},    {"", "Image"},
+  };
+  for (const auto& [name, kind] : cases) EXPECT_EQ(GetMediaKind(name), kind) << name;
+}
+
+TEST(Share, FoldersAndIniAccess) {
+  TempDir dir;
+  ScopedEnv data("XDG_DATA_HOME", dir.File("data"));
+  ScopedEnv run("XDG_RUNTIME_DIR", dir.File("run"));
+  EXPECT_EQ(GetSystemDir(), dir.File("data/drowsel/"));
+  EXPECT_EQ(GetTempDir(), dir.File("run/drowsel/"));
+  EXPECT_EQ(AddBackslash("/a"), "/a/");
+  EXPECT_EQ(AddBackslash("/a/"), "/a/");
+
+  ForceFolder(dir.File("one"));
+  EXPECT_TRUE(DirectoryExists(dir.File("one")));
+  ForceFolder(dir.File("two/levels"));  // one level only; the failure is ignored
+  EXPECT_FALSE(DirectoryExists(dir.File("two")));
+
+  const std::string ini = dir.File("x.ini");
+  EXPECT_EQ(ReadIniString("IsEdit", "Flag", ini), "");
+  WriteIniString("IsEdit", "Flag", "1", ini);
+  EXPECT_EQ(ReadIniString("isedit", "FLAG", ini), "1");
+}
+
+TEST(RunMode, FirstArgumentPicksTheMainWindow) {
+  const std::pair<const char*, TMainWindowKind> cases[] = {
+      {"/c:1234", TMainWindowKind::Control}, {"/c", TMainWindowKind::Control},
+      {"/cp", TMainWindowKind::Control},     {"x/p", TMainWindowKind::Preview},
+      {"/p", TMainWindowKind::Preview},      {"/s", TMainWindowKind::Show},
+      {"/a", TMainWindowKind::Show},         {"", TMainWindowKind::Show},
+      {"c", TMainWindowKind::Show},
+  };
+  for (const auto& [mode, kind] : cases) EXPECT_EQ(MainWindowForRunMode(mode), kind) << mode;
+}
+
+TEST(DataFolder, NameRule) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Sea World.scr", "Sea World"}, {"Sea World", "Sea World"}, {"SEA.SCR", "SEA"},
+      {"Sea.scrap", "Sea.s"},         {"My.scr saver", "My.scr s"}, {"a:b.scr", "b"},
+      {"x\\Sea.scr", "Sea"},          {".scr", ".scr"},           {"..scr", "..scr"},
+      {"...scr", "...scr"},           {"Sea", "Sea"},
+  };
+  for (const auto& [shown, name] : cases) EXPECT_EQ(DataFolderName(shown), name) << shown;
+}
+
+TEST(DataFolder, InitCreatesItUnderTheSystemFolder) {
+  TempDir dir;
+  ScopedEnv data("XDG_DATA_HOME", dir.File("data"));
+  InitDataFolder();
+  EXPECT_EQ(DataFolder, dir.File("data/drowsel/player_core_tests/"));
+  EXPECT_TRUE(DirectoryExists(DataFolder));
+  EXPECT_EQ(GetDisplayName("/x/Sea World.scr"), "Sea World.scr");
+}
+
+}  // namespace
