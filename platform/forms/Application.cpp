@@ -30,7 +30,12 @@ TScreen* const Screen = &theScreen;
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-TApplication::~TApplication() { Shutdown(); }
+// At exit Qt's own statics may already be gone: what Shutdown did not free
+// is left to the process's end.
+TApplication::~TApplication() {
+  ShutdownQueue();
+  if (qt_) (void)qt_.release();
+}
 
 void TApplication::EnsureRunning() {
   if (qt_ || QCoreApplication::instance()) {

@@ -16,7 +16,9 @@ enum TComponentStateFlag : unsigned { csLoading = 1, csReading = 2, csWriting = 
 using TComponentState = unsigned;
 
 // Owners free their components (last created first); a component freed on
-// its own leaves its owner's list.
+// its own leaves its owner's list. Free (and an owner) calls BeforeDestruction
+// first, while the whole object still stands: that is where OnDestroy and
+// WM_DESTROY reach the derived class. A plain delete skips that step.
 class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* AOwner);
@@ -35,6 +37,9 @@ class TComponent : public TObject {
 
   // Frees every owned component now.
   void DestroyComponents();
+  // BeforeDestruction, then delete.
+  void Free();
+  virtual void BeforeDestruction() { Destroying(); }
   // Marks this component and its owned ones as being destroyed.
   void Destroying();
 

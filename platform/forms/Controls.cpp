@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -307,7 +308,7 @@ TWinControl::~TWinControl() {
     if (c->Owner() && c->Owner() != this) {
       c->SetParent(nullptr);  // its owner frees it
     } else {
-      delete c;  // a control with no owner goes with its parent
+      c->Free();  // a control with no owner goes with its parent
     }
   }
   DestroyHandle();
@@ -334,6 +335,11 @@ void TWinControl::HandleNeeded() {
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->HandleNeeded();
 }
 
+void TWinControl::BeforeDestruction() {
+  TControl::BeforeDestruction();
+  DestroyHandle();
+}
+
 void TWinControl::DestroyHandle() {
   if (!handle_) return;
   for (TControl* c : controls_)
@@ -355,6 +361,10 @@ void TWinControl::SetParentWindow(HWND parent) {
     widget_->winId();
     if (QWindow* foreign = QWindow::fromWinId(static_cast<WId>(parent)); foreign && widget_->windowHandle())
       widget_->windowHandle()->setParent(foreign);
+    // The foreign window may go at any time; then the program ends.
+    auto* watch = new QTimer(widget_.get());
+    QObject::connect(watch, &QTimer::timeout, widget_.get(), [this] { CheckForeignParent(); });
+    watch->start(250);
   }
   ApplyGeometry();
   HandleNeeded();

@@ -193,7 +193,8 @@ class TGraphicControl : public TControl {
 
 // A control with a window of its own (a widget). The handle comes into being
 // on first need (Handle, HandleNeeded, or showing) and is then sent WM_SIZE.
-// A class that handles WM_DESTROY calls DestroyHandle in its own destructor.
+// WM_DESTROY comes from BeforeDestruction (Free, or the owner freeing it);
+// a class freed by plain delete calls DestroyHandle in its own destructor.
 class TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* AOwner);
@@ -204,6 +205,7 @@ class TWinControl : public TControl {
   // Raises EInvalidOperation "Control '%s' has no parent window" without one.
   void HandleNeeded();
   void DestroyHandle();
+  void BeforeDestruction() override;
 
   // Makes this control a child of a window given by handle: one of ours, or
   // a foreign X11 window (coordinates then lie in its client area).

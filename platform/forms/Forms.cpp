@@ -25,7 +25,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
   ApplyWindowFlags();
 }
 
-TForm::~TForm() {
+void TForm::BeforeDestruction() {
   Destroying();
   if (!destroyCalled_) {
     destroyCalled_ = true;
@@ -33,6 +33,12 @@ TForm::~TForm() {
       if (OnDestroy) OnDestroy(this);
     });
   }
+  DestroyComponents();
+  TWinControl::BeforeDestruction();
+}
+
+TForm::~TForm() {
+  Destroying();
   if (Application->MainForm() == this) Application->FormClosed(this);
   DestroyHandle();
 }
@@ -189,7 +195,7 @@ void TForm::Close() {
 void TForm::Release() {
   QPointer<QWidget> guard(Widget());
   PostToMain([this, guard] {
-    if (guard) delete this;
+    if (guard) Free();
   });
 }
 

@@ -22,7 +22,8 @@ constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry 
 
 // A top-level window; a child of a foreign window when ParentWindow is set.
 // Build the designed controls in the constructor; OnCreate runs once the
-// form is built (CreateForm, or the Create factory).
+// form is built (CreateForm, or the Create factory). Free a form with Free
+// (or through its owner), so that OnDestroy runs while all of it stands.
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* AOwner);
@@ -68,6 +69,8 @@ class TForm : public TWinControl {
 
   // Runs OnCreate (reported, not raised, when it fails).
   void DoCreate();
+  // OnDestroy, then the owned components go, then the window.
+  void BeforeDestruction() override;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "tests/e2e/E2e.h"
+
+namespace {
+
+constexpr TColor kGreen = 0x00FF00, kWhite = 0xFFFFFF;
+
+struct FormsDemo : ::testing::Test {
+  void SetUp() override {
+    if (!e2e::HaveDisplay()) GTEST_SKIP() << "no X server";
+  }
+  std::unique_ptr<e2e::Process> Start(const std::vector<std::string>& args) {
+    auto p = e2e::Process::Start(FORMS_DEMO, args, {{"HOME", ::testing::TempDir()}});
+    EXPECT_NE(p, nullptr);
+    return p;
+  }
+};
+
+TEST_F(FormsDemo, PaintsSynchronisesAndEndsOnEscape) {
+  auto demo = Start({});
+  ASSERT_TRUE(demo);
+  const auto window = e2e::WaitForWindowOfPid(demo->Pid(), 10000);
+  ASSERT_TRUE(window) << demo->Output();
+  const auto rect = e2e::WindowRect(*window);
+  ASSERT_TRUE(rect);
+  EXPECT_TRUE(e2e::WaitForScreenPixel(rect->Left + 100, rect->Top + 75, kGreen, 10000)) << demo->Output();
+  TBitmap shot;
+  ASSERT_TRUE(e2e::Screenshot(shot, *window));
+  EXPECT_EQ(shot.Canvas().Pixels(2, 2), kWhite);
+  ASSERT_TRUE(e2e::SendKey("Escape", *window));
+  EXPECT_EQ(demo->WaitExit(10000), 0) << demo->Output();
+  const std::string out = demo->Output();
+  EXPECT_NE(out.find("synced"), std::string::npos) << out;
+  EXPECT_NE(out.find("key 27 ticks yes"), std::string::npos) << out;
+  EXPECT_NE(out.find("exit"), std::string::npos) << out;
+}
+
+TEST_F(FormsDemo, EmbedsIntoAForeignWindowAndEndsWhenItGoes) {
+  e2e::ForeignWindow host(40, 40, 160, 120);
+  ASSERT_TRUE(host.Valid());
+  auto demo = Start({"/p", std::to_string(host.Id())});
+  ASSERT_TRUE(demo);
+  EXPECT_TRUE(e2e::WaitForScreenPixel(40 + 80, 40 + 60, kGreen, 10000)) << demo->Output();
+  EXPECT_FALSE(e2e::ChildWindows(host.Id()).empty());
+  TBitmap shot;
+  ASSERT_TRUE(e2e::Screenshot(shot));
+  EXPECT_EQ(shot.Canvas().Pixels(40 + 2, 40 + 2), kWhite);          // our corner mark at the host's origin
+  EXPECT_EQ(shot.Canvas().Pixels(40 + 159, 40 + 119), kGreen);      // filling the host to its edge
+  EXPECT_NE(shot.Canvas().Pixels(40 + 165, 40 + 60), kGreen);       // and no further
+  host.Destroy();
+  EXPECT_EQ(demo->WaitExit(10000), 0) << demo->Output();
+}
+
+TEST_F(FormsDemo, AFailedStartUpShowsApplicationErrorAndEndsWithOne) {
+  auto demo = Start({"/fail"});
+  ASSERT_TRUE(demo);
+  const auto box = e2e::WaitForWindowNamed("Application Error", 10000);
+  ASSERT_TRUE(box) << demo->Output();
+  EXPECT_TRUE(demo->Running());
+  ASSERT_TRUE(e2e::SendKey("Return", *box));
+  EXPECT_EQ(demo->WaitExit(10000), 1) << demo->Output();
+}
+
+TEST_F(FormsDemo, ABadWindowHandleIsAnApplicationError) {
+  auto demo = Start({"/p", "x12"});
+  ASSERT_TRUE(demo);
+  const auto box = e2e::WaitForWindowNamed("Application Error", 10000);
+  ASSERT_TRUE(box) << demo->Output();
+  ASSERT_TRUE(e2e::SendKey("Return", *box));
+  EXPECT_EQ(demo->WaitExit(10000), 1) << demo->Output();
+}
+
+}  // namespace
