@@ -344,6 +344,7 @@ void TCustomTransitionBox::AnimateInLoop() {
   do {
     const uint32_t t0 = GetTickCount();
     SetProgress(NextProgress());
+    if (!*alive) return;  // a handler destroyed the box
     if (FProgress == EndValue()) {
       done = !FManual;
     } else if (!PumpUntilNextStep(t0, alive)) {

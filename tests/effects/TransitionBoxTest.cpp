@@ -194,6 +194,15 @@ TEST_F(TransitionBoxTest, NewBoxHasItsDefaults) {
   EXPECT_EQ(fresh.About(), nullptr);
 }
 
+TEST_F(TransitionBoxTest, MouseEnterAndLeaveReachTheBoxEvents) {
+  std::vector<std::string> seen;
+  box->OnMouseEnter = [&](TObject*) { seen.push_back("enter"); };
+  box->OnMouseLeave = [&](TObject*) { seen.push_back("leave"); };
+  box->Perform(CM_MOUSEENTER, 0, 0);
+  box->Perform(CM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"enter", "leave"}));
+}
+
 TEST_F(TransitionBoxTest, StepIsKeptWithinOneToHundred) {
   const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {5, 5}, {100, 100}, {101, 100}, {65535, 100}};
   for (const auto& [given, kept] : cases) {
@@ -240,9 +249,9 @@ struct SequenceCase {
   TColor lastCorner;
 };
 
-class FrameSequenceTest : public TransitionBoxTest, public ::testing::WithParamInterface<SequenceCase> {};
+class TransitionBoxFrameSequenceTest : public TransitionBoxTest, public ::testing::WithParamInterface<SequenceCase> {};
 
-TEST_P(FrameSequenceTest, DrawsEveryStepThenTheEndFrame) {
+TEST_P(TransitionBoxFrameSequenceTest, DrawsEveryStepThenTheEndFrame) {
   const SequenceCase& c = GetParam();
   box->SetThreaded(c.threaded);
   box->SetStep(c.step);
@@ -268,7 +277,7 @@ TEST_P(FrameSequenceTest, DrawsEveryStepThenTheEndFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, FrameSequenceTest,
+    Steps, TransitionBoxFrameSequenceTest,
     ::testing::Values(
         SequenceCase{"Threaded4", true, 4, false, 0, Multiples(4, 96, 4), 100, kNewPicture},
         SequenceCase{"ThreadedPaced", true, 4, false, 3, Multiples(4, 96, 4), 100, kNewPicture},
@@ -567,7 +576,7 @@ TEST_F(TransitionBoxTest, ClearingThePictureFiresOnChangeAndKeepsTheSize) {
   EXPECT_EQ(box->ClientHeight(), 10);
 }
 
-TEST(FitRectTest, LargestCentredRectangleOfTheSourceShape) {
+TEST(TransitionBoxFitRectTest, LargestCentredRectangleOfTheSourceShape) {
   struct Case {
     TRect source, target, fitted;
   };
@@ -629,6 +638,36 @@ TEST_F(TransitionBoxTest, FrameInvalidatesItsRectangleInClientCoordinates) {
 
 // ---- painting ---------------------------------------------------------------------------
 
+TEST_F(TransitionBoxTest, PaintDrawsTheBackgroundPictureAsItsModeSays) {
+  struct Case {
+    TBackgroundMode mode;
+    TColor at00, at33, at66, at77, at99;
+  };
+  const TColor bg = kBackground, pic = kOtherPicture;
+  const Case cases[] = {
+      {bmNone, bg, bg, bg, bg, bg},
+      {bmCentered, bg, pic, pic, bg, bg},  // (10 - 4) div 2 = 3
+      {bmTiled, pic, pic, pic, pic, pic},
+      {bmStretched, pic, pic, pic, pic, pic},
+  };
+  box->SetAutoSize(false);
+  box->SetBounds(0, 0, 10, 10);
+  const TBitmap tile = SolidBitmap(4, 4, kOtherPicture);
+  box->BgPicture().Assign(&tile);
+  TBitmap shot;
+  shot.SetSize(10, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    box->SetBgMode(c.mode);
+    box->PaintTo(shot.Canvas(), 0, 0);
+    EXPECT_EQ(shot.Canvas().Pixels(0, 0), c.at00);
+    EXPECT_EQ(shot.Canvas().Pixels(3, 3), c.at33);
+    EXPECT_EQ(shot.Canvas().Pixels(6, 6), c.at66);
+    EXPECT_EQ(shot.Canvas().Pixels(7, 7), c.at77);
+    EXPECT_EQ(shot.Canvas().Pixels(9, 9), c.at99);
+  }
+}
+
 TEST_F(TransitionBoxTest, PaintComposesBackgroundAndFrame) {
   box->SetAutoSize(false);
   box->SetBounds(0, 0, 10, 10);
@@ -637,11 +676,6 @@ TEST_F(TransitionBoxTest, PaintComposesBackgroundAndFrame) {
   box->BgPicture().Assign(&bg);
   TBitmap shot;
   shot.SetSize(10, 10);
-  box->PaintTo(shot.Canvas(), 0, 0);
-  EXPECT_EQ(shot.Canvas().Pixels(0, 0), kBackground);
-  EXPECT_EQ(shot.Canvas().Pixels(3, 3), kOtherPicture);
-  EXPECT_EQ(shot.Canvas().Pixels(6, 6), kOtherPicture);
-  EXPECT_EQ(shot.Canvas().Pixels(7, 7), kBackground);
 
   box->SetStep(100);
   LoadPicture(kNewPicture, 2, 2);
