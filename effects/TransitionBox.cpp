@@ -206,8 +206,12 @@ void TCustomTransitionBox::SetStyleName(const std::string& Value) {
 
 // ---- picture changes and geometry ----------------------------------------------
 
+bool TCustomTransitionBox::BeingDestroyed() const {
+  return FDestroying || (ComponentState() & csDestroying) != 0;
+}
+
 void TCustomTransitionBox::PictureChanged() {
-  if (FDestroying) return;
+  if (BeingDestroyed()) return;
   if (FPicture->Graphic() && FAutoSize) AdjustClientSize();
   DoChange();
 }
@@ -569,7 +573,7 @@ void TCustomTransitionBox::FreeWorkBitmaps() {
 void TCustomTransitionBox::FinishTransition() {
   FBusy = false;
   FreeWorkBitmaps();
-  if (FDestroying) return;
+  if (BeingDestroyed()) return;
   if (!FStopping) DoComplete();
   DoStop();
 }

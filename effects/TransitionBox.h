@@ -197,6 +197,7 @@ class TCustomTransitionBox : public TCustomControl {
   TFrameGeometry Geometry() const;
   void PublishGeometry();
 
+  bool BeingDestroyed() const;
   int NextProgress() const;
   int EndValue() const { return FReverse ? 0 : 100; }
   bool ChangeProgress(int Value);

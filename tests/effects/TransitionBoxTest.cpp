@@ -392,6 +392,28 @@ TEST_F(TransitionBoxTest, FreeingTheBoxMidTransitionJoinsTheWorker) {
   EXPECT_EQ(rec.events, (std::vector<std::string>{"start"}));  // no event while destroying
 }
 
+TEST_F(TransitionBoxTest, FreeingTheOwningFormMidTransitionJoinsTheWorker) {
+  form->Box = nullptr;
+  box.reset();
+  ProbeBox* owned = new ProbeBox(form.get());  // the form frees it
+  owned->SetParent(form.get());
+  owned->SetStyle(0);
+  owned->SetDelay(5);
+  const TBitmap picture = SolidBitmap(20, 10, kNewPicture);
+  owned->Picture().Assign(&picture);
+  std::atomic<int> drawn{0};
+  bool stopped = false;
+  owned->OnCustomDraw = [&](TObject*, TBitmap&, TBitmap&) { ++drawn; };
+  owned->OnStop = [&](TObject*) { stopped = true; };
+  owned->Execute();
+  ASSERT_TRUE(PumpUntil([&] { return drawn >= 3; }));
+  form.reset();
+  const int drawnAtFree = drawn;
+  PumpBriefly();
+  EXPECT_EQ(drawn, drawnAtFree);
+  EXPECT_FALSE(stopped);
+}
+
 // ---- manual -------------------------------------------------------------------------
 
 TEST_F(TransitionBoxTest, ManualTransitionFollowsTheCallerThenAnimatesOn) {
