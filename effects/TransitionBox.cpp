@@ -374,7 +374,7 @@ void TCustomTransitionBox::SetProgress(int Value) { ChangeProgress(Value); }
 
 bool TCustomTransitionBox::ChangeProgress(int Value) {
   Value = std::min(Value, 100);
-  if (!FBusy || Value == FProgress) return false;
+  if (!FBusy || !FNewPicture || Value == FProgress) return false;
   ComposeFrame(Value);
   PaintOrSignal();
   DoProgress();
@@ -561,7 +561,9 @@ void TCustomTransitionBox::WMAnimationDone() {
 }
 
 void TCustomTransitionBox::WorkerEnded() {
-  FThread.reset();
+  // Taken out first, so a done message handled while we wait finds no worker.
+  std::unique_ptr<TAnimateThread> worker = std::move(FThread);
+  FreeThread(worker);
   if (FStopping || !FManual) FinishTransition();
 }
 
