@@ -72,29 +72,6 @@ void DrawTriangles(TBitmap& Frame, const TBitmap& NewPicture, std::initializer_l
 
 // ---- the triangular shred ----------------------------------------------------------
 
-// Rows of spans over the frame, merged into one region at the end.
-class SpanRows {
- public:
-  SpanRows(int width, int height) : width_(width), rows_(static_cast<size_t>(height)) {}
-
-  void Add(int y, int left, int right) {
-    if (y < 0 || y >= static_cast<int>(rows_.size())) return;
-    left = std::max(left, 0);
-    right = std::min(right, width_);
-    if (left < right) rows_[static_cast<size_t>(y)].push_back({left, right});
-  }
-
-  HRGN Region() {
-    for (auto& row : rows_)
-      std::sort(row.begin(), row.end(), [](const TRegion::Span& a, const TRegion::Span& b) { return a.Left < b.Left; });
-    return std::make_unique<TRegion>(TRegion::FromRows(0, rows_));
-  }
-
- private:
-  int width_;
-  std::vector<std::vector<TRegion::Span>> rows_;
-};
-
 // The pixel spans of the triangle (-a, -b), (a, -b), (-a, b) about the origin,
 // one per row from -b to b - 1, by the polygon regions' own centre rule: a
 // pixel is in when its centre lies between the left leg and the long side.
@@ -111,20 +88,49 @@ std::vector<TRegion::Span> TriangleTemplate(int a, int b) {
   return spans;
 }
 
-// The union of the (N + 1)^2 grid triangles, built in one sweep instead of
-// one union per triangle; the same pixels as the triangle regions joined.
+// Joins the spans of one row that overlap or touch; sorts them first when
+// more than one grid row gave them.
+void MergeRow(std::vector<TRegion::Span>& row, bool sorted) {
+  if (!sorted)
+    std::sort(row.begin(), row.end(), [](const TRegion::Span& a, const TRegion::Span& b) { return a.Left < b.Left; });
+  size_t out = 0;
+  for (const TRegion::Span& s : row) {
+    if (out > 0 && s.Left <= row[out - 1].Right)
+      row[out - 1].Right = std::max(row[out - 1].Right, s.Right);
+    else
+      row[out++] = s;
+  }
+  row.resize(out);
+}
+
+// The union of the (N + 1)^2 grid triangles, built row by row in one sweep
+// instead of one union per triangle; the same pixels as the triangle regions
+// joined, clipped to the frame.
 HRGN TriangularShredRegion(const Metrics& m) {
   const int N = std::max(m.Z > 1 ? m.Z / 2 : m.Z, 1);  // a grid of 0 cells is undefined
   const int Wc = m.W / N, Hc = m.H / N, a = m.Wp / N, b = m.Hp / N;
   const std::vector<TRegion::Span> shape = TriangleTemplate(a, b);
-  SpanRows rows(m.W, m.H);
-  for (int r = 0; r <= N; ++r)
-    for (int i = 0; i < static_cast<int>(shape.size()); ++i) {
-      const int y = r * Hc - b + i;
-      if (y < 0 || y >= m.H) continue;
-      for (int c = 0; c <= N; ++c) rows.Add(y, c * Wc + shape[i].Left, c * Wc + shape[i].Right);
+  const int rows = static_cast<int>(shape.size());
+  std::vector<TRegion::Band> bands;
+  bands.reserve(static_cast<size_t>(m.H));
+  std::vector<TRegion::Span> row;  // reused: each band keeps only its exact spans
+  for (int y = 0; y < m.H; ++y) {
+    row.clear();
+    int gridRows = 0;
+    for (int r = 0; r <= N; ++r) {
+      const int i = y - (r * Hc - b);
+      if (i < 0 || i >= rows || shape[i].Left >= shape[i].Right) continue;
+      ++gridRows;
+      for (int c = 0; c <= N; ++c) {
+        const int left = std::max(c * Wc + shape[i].Left, 0), right = std::min(c * Wc + shape[i].Right, m.W);
+        if (left < right) row.push_back({left, right});
+      }
     }
-  return rows.Region();
+    if (row.empty()) continue;
+    MergeRow(row, gridRows == 1);  // one grid row alone gives its spans in order
+    bands.push_back({y, y + 1, {row.begin(), row.end()}});
+  }
+  return std::make_unique<TRegion>(TRegion::FromBands(std::move(bands)));
 }
 
 }  // namespace
