@@ -1,0 +1,523 @@
+#include "player/MainUnit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "effects/TransitionEffects.h"
+#include "platform/core/Colors.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Strings.h"
+#include "platform/core/SysUtils.h"
+#include "platform/graphics/Picture.h"
+#include "player/SaveFileUnit.h"
+#include "player/Share.h"
+#include "player/ShareFontUnit.h"
+#include "player/ShowUnit.h"
+
+TFrmMain* FrmMain = nullptr;
+bool HasFlash = false;
+bool MuteMusic = false;
+bool MusicStopped = false;
+int MusicStarted = 0;
+std::unique_ptr<TMediaThread> MediaThread;
+
+namespace {
+
+constexpr int kCaptionMargin = 10;
+constexpr int kDefaultWidth = 320;
+constexpr int kDefaultHeight = 240;
+
+constexpr std::array<TGradientDirection, 10> kGradients = {
+    gdBigSquareBox, gdDiagonalDown, gdDiagonalUp, gdHorizontalBox, gdHorizontalCenter,
+    gdHorizontalEnd, gdSquareBox,   gdVerticalBox, gdVerticalCenter, gdVerticalEnd};
+
+// Calls each item of a list whose items are each closed by ";".
+template <class F>
+void ForEachListItem(std::string s, F&& f) {
+  for (size_t semi = s.find(';'); semi != std::string::npos; semi = s.find(';')) {
+    f(s.substr(0, semi));
+    s.erase(0, semi + 1);
+  }
+}
+
+std::string ItemKey(const char* prefix, int i) { return prefix + IntToStr(i); }
+
+// A w x h copy of the whole source, smoothly resampled.
+void SmoothStretch(TBitmap& target, int w, int h, const TBitmap& source) {
+  target.SetSize(w, h);
+  SetStretchBltMode(target.Canvas(), HALFTONE);
+  StretchBlt(target.Canvas(), 0, 0, w, h, source.Canvas(), 0, 0, source.Width(), source.Height(), SRCCOPY);
+  target.SetPixelFormat(pf24bit);
+}
+
+}  // namespace
+
+// ---- play order, effect choice, exit input, geometry ----------------------
+
+int FirstMediaIndex(int Order, int Count) { return Order == 0 ? 0 : Random(Count); }
+
+int NextMediaIndex(int Order, int Index, int Count) {
+  if (Order == 0 || Order == 2) return Index + 1 == Count ? 0 : Index + 1;
+  if (Order == 1) return Random(Count);
+  return Index;
+}
+
+int ChooseEffectStyle(const TEffectFlags& EffectOn) {
+  if (std::none_of(EffectOn.begin(), EffectOn.end(), [](bool on) { return on; })) return 0;
+  int n = Random(EffectNumbers);
+  while (!EffectOn[static_cast<size_t>(n)]) n = Random(EffectNumbers);
+  return EffectNumbers - n;
+}
+
+bool IsExitInput(UINT Message, const TPoint& Cursor, const TPoint& Start, bool CheckMove, bool CheckClick,
+                 bool CheckKey) {
+  if (CheckMove && (Cursor.X != Start.X || Cursor.Y != Start.Y)) return true;
+  if (CheckClick && (Message == WM_LBUTTONDOWN || Message == WM_RBUTTONDOWN)) return true;
+  return CheckKey && Message == WM_KEYDOWN;
+}
+
+TRect FitPicture(int SizeMode, int PicWidth, int PicHeight, int ScreenWidth, int ScreenHeight) {
+  // An empty picture would divide by zero in the width fit.
+  PicWidth = std::max(PicWidth, 1);
+  PicHeight = std::max(PicHeight, 1);
+  switch (SizeMode) {
+    case 0: {
+      const int w = std::min(PicWidth, ScreenWidth), h = std::min(PicHeight, ScreenHeight);
+      return Bounds((ScreenWidth - w) / 2, (ScreenHeight - h) / 2, w, h);
+    }
+    case 1: return Bounds(0, 0, ScreenWidth, ScreenHeight);
+    case 2: {
+      const int h = static_cast<int>(static_cast<long long>(PicHeight) * ScreenWidth / PicWidth);
+      if (h > ScreenHeight) {
+        const int w = static_cast<int>(static_cast<long long>(PicWidth) * ScreenHeight / PicHeight);
+        return Bounds((ScreenWidth - w) / 2, 0, w, ScreenHeight);
+      }
+      return Bounds(0, (ScreenHeight - h) / 2, ScreenWidth, h);
+    }
+    default: return Bounds(0, 0, kDefaultWidth, kDefaultHeight);
+  }
+}
+
+bool CaptionPlace(int Place, int TextWidth, int TextHeight, int Width, int Height, TPoint& At) {
+  const int centre = (Width - TextWidth) / 2, right = Width - TextWidth - kCaptionMargin;
+  const int bottom = Height - TextHeight - kCaptionMargin;
+  switch (Place) {
+    case 0: At = Point(kCaptionMargin, kCaptionMargin); return true;
+    case 1: At = Point(centre, kCaptionMargin); return true;
+    case 2: At = Point(right, kCaptionMargin); return true;
+    case 3: At = Point(kCaptionMargin, bottom); return true;
+    case 4: At = Point(centre, bottom); return true;
+    case 5: At = Point(right, bottom); return true;
+    default: return false;
+  }
+}
+
+void MaskBlend(TBitmap& Source, TBitmap& Mask, TBitmap& Destination) {
+  for (TBitmap* b : {&Source, &Mask, &Destination}) {
+    b->SetHandleType(bmDIB);
+    b->SetPixelFormat(pf24bit);
+  }
+  Destination.SetSize(Source.Width(), Source.Height());
+  const int rows = std::min({Mask.Height(), Source.Height(), Destination.Height()});
+  const int columns = std::min({Mask.Width(), Source.Width(), Destination.Width()});
+  for (int i = 0; i < rows; ++i) {
+    const TPixel* mask = Mask.ScanLine(i);
+    const TPixel* source = Source.ScanLine(i);
+    TPixel* dest = Destination.ScanLine(i);
+    for (int j = 0; j < columns; ++j) {
+      const uint32_t m = mask[j] & 0xFF, s = source[j], d = dest[j];
+      uint32_t out = d & 0xFF000000u;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t c = ((s >> shift & 0xFF) * m + (d >> shift & 0xFF) * (255 - m)) / 255;
+        out |= c << shift;
+      }
+      dest[j] = out;
+    }
+  }
+}
+
+void CaptureScreen(TBitmap& Bitmap) {
+  Bitmap.Canvas().Brush.Color = clBlack;
+  Bitmap.SetSize(Screen->Width(), Screen->Height());
+  TForm* show = Application->MainForm();
+  TBitmap shot;
+  if (show && CaptureWindow(show->Handle(), shot))
+    BitBlt(Bitmap.Canvas(), 0, 0, shot.Width(), shot.Height(), shot.Canvas(), 0, 0, SRCCOPY);
+}
+
+// ---- the window --------------------------------------------------------
+
+TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner) {
+  SetBorderStyle(bsNone);
+  SetFormStyle(fsStayOnTop);
+  SetWindowState(wsMaximized);
+  SetColor(clBlack);
+  SetCaption("FrmMain");
+
+  BackGround = new TRzBackground(this);
+  BackGround->SetParent(this);
+  BackGround->SetAlign(alClient);
+  BackGround->SetActive(true);
+  BackGround->SetImageStyle(isCenter);
+  BackGround->SetShowGradient(true);
+  BackGround->SetShowImage(false);
+  BackGround->SetShowTexture(false);
+
+  LblCaption = new TRzLabel(this);
+  LblCaption->SetParent(this);
+  LblCaption->SetCaption("welcome to you");
+  TFont font;
+  font.Name = "Arial";
+  font.SetHeight(-21);
+  font.Color = clRed;
+  LblCaption->SetFont(font);
+  LblCaption->SetTransparent(true);
+  LblCaption->SetVisible(false);
+  LblCaption->SetLeft(46);
+  LblCaption->SetTop(-100);
+  LblCaption->SetTextStyle(tsRecessed);
+  LblCaption->BorderShadow = clBlack;
+  LblCaption->SetHighlightColor(clBlack);
+  LblCaption->SetShadowColor(clBlack);
+
+  Image_Show = new TTransitionBox(this);
+  Image_Show->SetParent(this);
+  Image_Show->SetAlign(alClient);
+  Image_Show->SetBgMode(bmCentered);
+  Image_Show->SetCenter(true);
+  Image_Show->SetColor(clBlack);
+  Image_Show->SetDelay(50);
+  Image_Show->SetStep(5);
+  Image_Show->SetVisible(false);
+
+  Timer1 = new TTimer(this);
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(4000);
+  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  Timer2 = new TTimer(this);
+  Timer2->SetEnabled(false);
+  Timer2->SetInterval(10);
+  Timer2->OnTimer = [this](TObject* s) { Timer2Timer(s); };
+  TimerFlash = new TTimer(this);
+  TimerFlash->SetEnabled(false);
+  TimerFlash->SetInterval(1500);
+
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+}
+
+TFrmMain::~TFrmMain() {
+  // A plain delete skips OnDestroy; the threads' steps touch the fields, so
+  // they end here at the latest.
+  if (!formDestroyed_) FormDestroy(this);
+  if (FrmMain == this) FrmMain = nullptr;
+}
+
+void TFrmMain::FormCreate(TObject*) {
+  Randomize();
+  ShowCursor(false);
+  MediaFiles.Clear();
+  MediaCaptions.Clear();
+  MusicFiles.Clear();
+  LoadOptions(DataFolder + "config.dat");
+}
+
+void TFrmMain::FormShow(TObject*) {
+  GetCursorPos(&StartCursor);
+  Backdrop = std::make_unique<TBitmap>();
+  WatchExitInput(*this);
+  WatchExitInput(*BackGround);
+  WatchExitInput(*LblCaption);
+  WatchExitInput(*Image_Show);
+  try {
+    if (G_CheckBoxSplash && FileExists(G_EdtSplash)) ShowSplash();
+  } catch (const std::exception& e) {
+    // A splash that cannot be loaded is reported, but the show still starts.
+    Application->HandleException(e);
+  }
+  Timer2->SetEnabled(true);
+}
+
+void TFrmMain::ShowSplash() {
+  Application->CreateForm(FrmShow);
+  WatchExitInput(*FrmShow);
+  WatchExitInput(*FrmShow->Image1);
+  WatchExitInput(*FrmShow->LblCaption);
+  FrmShow->Image1->Picture().LoadFromFile(G_EdtSplash);
+  FrmShow->SetClientHeight(FrmShow->Image1->Height());
+  FrmShow->SetClientWidth(FrmShow->Image1->Width());
+  TRzLabel& label = *FrmShow->LblCaption;
+  label.SetCaption(G_EdtLoad);
+  label.SetTop(FrmShow->ClientHeight() - 30);
+  label.SetLeft((FrmShow->ClientWidth() - label.TextWidth(G_EdtLoad)) / 2);
+  FrmShow->Invalidate();
+  FrmShow->ShowModal();
+  std::exchange(FrmShow, nullptr)->Free();
+}
+
+void TFrmMain::FormDestroy(TObject*) {
+  formDestroyed_ = true;
+  try {
+    StopPollingThreads();
+    ShowCursor(true);
+    MediaFiles.Clear();
+    MediaCaptions.Clear();
+    MusicFiles.Clear();
+    Timer1->SetEnabled(false);
+    Backdrop.reset();
+  } catch (...) {
+  }
+}
+
+void TFrmMain::StopPollingThreads() { FreeThread(MediaThread); }
+
+void TFrmMain::StartMediaThread() {
+  if (!MediaThread) MediaThread = std::make_unique<TMediaThread>(false);
+}
+
+// The input of a control, handed to AppMessage as the message it came as.
+void TFrmMain::WatchExitInput(TControl& Control) {
+  auto hand = [this](UINT message) {
+    MSG msg;
+    msg.message = message;
+    bool handled = false;
+    AppMessage(msg, handled);
+  };
+  Control.OnMouseMove = [hand](TObject*, TShiftState, int, int) { hand(WM_MOUSEMOVE); };
+  Control.OnMouseDown = [hand](TObject*, TMouseButton button, TShiftState, int, int) {
+    hand(button == mbLeft ? WM_LBUTTONDOWN : button == mbRight ? WM_RBUTTONDOWN : WM_MBUTTONDOWN);
+  };
+  if (auto* windowed = dynamic_cast<TWinControl*>(&Control))
+    windowed->OnKeyDown = [hand](TObject*, WORD&, TShiftState shift) {
+      hand(shift & ssAlt ? WM_SYSKEYDOWN : WM_KEYDOWN);
+    };
+}
+
+void TFrmMain::AppMessage(MSG& Msg, bool&) {
+  TPoint cursor;
+  GetCursorPos(&cursor);
+  if (IsExitInput(Msg.message, cursor, StartCursor, G_CheckMove, G_CheckClick, G_CheckKey)) Close();
+}
+
+void TFrmMain::Timer2Timer(TObject*) {
+  Timer2->SetEnabled(false);
+  CaptureScreen(*Backdrop);
+  Image_Show->BgPicture().Assign(Backdrop.get());
+  Image_Show->Invalidate();
+  LblCaption->SetVisible(G_CheckCaption);
+  if (MediaCount <= 0) return;
+  MediaIndex = FirstMediaIndex(MediaOrder, MediaCount);
+  try {
+    ShowMedia(MediaIndex);
+  } catch (...) {
+    // A first item that fails is reported, but the polling still starts, so
+    // the next item follows as after any other failed item.
+    StartMediaThread();
+    throw;
+  }
+  StartMediaThread();
+}
+
+void TFrmMain::Timer1Timer(TObject*) {
+  Timer1->SetEnabled(false);
+  MediaIndex = NextMediaIndex(MediaOrder, MediaIndex, MediaCount);
+  ShowMedia(MediaIndex);
+}
+
+void TFrmMain::ShowMedia(int Index) {
+  const std::string file = MediaFiles[Index];
+  const std::string caption = MediaCaptions[Index];
+  CurrentKind = GetMediaKind(file);
+  HideOtherMedia(CurrentKind);
+  if (CurrentKind == "Image") {
+    Image_Show->SetVisible(true);
+    ShowImage(file, DataFolder, caption);
+    StartTransition();
+  }
+  // "Flash" and "Movie" items have no player here yet; the polling step lets
+  // the dwell pass over them.
+}
+
+void TFrmMain::StartTransition() {
+  const int style = ChooseEffectStyle(EffectOn);
+  // With no effect enabled the picture comes in whole, in a single frame.
+  if (style == 0)
+    Image_Show->SetStep(100);
+  else
+    Image_Show->SetStyle(style);
+  if (!Image_Show->Busy() && !Image_Show->Empty()) Image_Show->Execute();
+}
+
+void TFrmMain::HideOtherMedia(const std::string& Kind) {
+  if (Kind == "Image") {
+    TimerFlash->SetEnabled(false);
+  } else if (Kind == "Flash") {
+    Image_Show->SetVisible(false);
+    Image_Show->SetPicture(nullptr);
+  } else if (Kind == "Movie") {
+    TimerFlash->SetEnabled(false);
+    Image_Show->SetVisible(false);
+    Image_Show->SetPicture(nullptr);
+  }
+}
+
+// ---- picture composition -------------------------------------------------
+
+void TFrmMain::ShowImage(const std::string& FileName, const std::string& Folder, const std::string& Caption) {
+  TPicture picture;
+  picture.LoadFromFile(FileName);
+  TBitmap converted;
+  converted.Assign(picture.Graphic());
+  const int SW = Screen->Width(), SH = Screen->Height();
+  const TRect place = FitPicture(I_ComImagesize, converted.Width(), converted.Height(), SW, SH);
+  const int x = place.Left, y = place.Top, w = place.Width(), h = place.Height();
+
+  TBitmap scaled;
+  SmoothStretch(scaled, w, h, converted);
+
+  if (MaskCount > 0) {
+    const int k = Random(MaskCount) + 1;
+    const std::string maskFile = ResolveFileCase(Folder + Masks[static_cast<size_t>(k)]);
+    if (!FileExists(maskFile)) return;
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(maskFile);
+    TBitmap original;
+    original.Assign(&jpeg);
+    original.SetPixelFormat(pf24bit);
+    TBitmap mask;
+    mask.SetPixelFormat(pf24bit);
+    SmoothStretch(mask, w, h, original);
+    TBitmap under(w, h);
+    BitBlt(under.Canvas(), 0, 0, w, h, Backdrop->Canvas(), x, y, SRCCOPY);
+    MaskBlend(scaled, mask, under);
+    scaled = under;
+  }
+
+  TBitmap composed;
+  composed.Assign(Backdrop.get());
+  composed.SetSize(SW, SH);
+  BitBlt(composed.Canvas(), x, y, w, h, scaled.Canvas(), 0, 0, SRCCOPY);
+  Image_Show->Picture().Assign(&composed);
+  Image_Show->Invalidate();
+
+  if (G_CheckCaption) {
+    LblCaption->SetCaption(Caption);
+    LblCaption->SetParent(Image_Show);
+    LblCaption->BringToFront();
+    PlaceCaption(*Image_Show, Caption);
+  }
+  MuteMusic = false;
+}
+
+void TFrmMain::PlaceCaption(TControl& Holder, const std::string& Caption) {
+  TPoint at;
+  if (CaptionPlace(G_ComCaption, LblCaption->TextWidth(Caption), LblCaption->TextHeight(Caption), Holder.Width(),
+                   Holder.Height(), at))
+    LblCaption->SetBounds(at.X, at.Y, LblCaption->Width(), LblCaption->Height());
+}
+
+// ---- options ---------------------------------------------------------------
+
+void TFrmMain::LoadOptions(const std::string& FileName) {
+  const TIniFile ini(FileName);
+  if (!ini.SectionExists("Options")) return;
+  try {
+    LoadOptionSteps(ini);
+  } catch (...) {
+    // Whatever failed, the show must stay closable by its configured input.
+    ReadExitOptions(ini);
+    throw;
+  }
+}
+
+void TFrmMain::ReadExitOptions(const TIniFile& Ini) {
+  G_CheckMove = Ini.ReadBool("Options", "G_CheckMove", true);
+  G_CheckClick = Ini.ReadBool("Options", "G_CheckClick", true);
+  G_CheckKey = Ini.ReadBool("Options", "G_CheckKey", true);
+}
+
+void TFrmMain::LoadOptionSteps(const TIniFile& Ini) {
+  LoadCaptionOptions(Ini);
+  ReadExitOptions(Ini);
+  G_CheckBoxSplash = Ini.ReadBool("Options", "G_CheckBoxSplash", true);
+  G_EdtSplash = Ini.ReadString("Options", "G_EdtSplash", "");
+  G_EdtLoad = Ini.ReadString("Options", "G_EdtLoad", "");
+  LoadBackgroundOptions(Ini);
+  I_ComImagesize = Ini.ReadInteger("Options", "I_ComImagesize", 0);
+  I_EdtTime = Ini.ReadInteger("Options", "I_EdtTime", 4);
+  Timer1->SetInterval(static_cast<unsigned>(std::max(I_EdtTime, 0)) * 1000u);
+  LoadEffectsAndMasks(Ini);
+  V_ComVideoSize = Ini.ReadInteger("Options", "V_ComVideoSize", 0);
+  V_CheckMuteAudio = Ini.ReadBool("Options", "V_CheckMuteAudio", true);
+  LoadMediaAndMusic(Ini);
+  // No Flash control exists yet, so the Flash background colour is not read.
+  HasFlash = false;
+  F_ComFlashSize = Ini.ReadInteger("Options", "F_ComFlashSize", 0);
+  F_CheckMute = Ini.ReadBool("Options", "F_CheckMute", true);
+}
+
+void TFrmMain::LoadCaptionOptions(const TIniFile& Ini) {
+  TFont font = LblCaption->Font();
+  MediaOrder = Ini.ReadInteger("Options", "MediaOrder", 0);
+  G_CheckCaption = Ini.ReadBool("Options", "G_CheckCaption", true);
+  LblCaption->SetTextStyle(Ini.ReadBool("Options", "G_CheckLine", true) ? tsRaised : tsNormal);
+  const TColor c = StringToColor(Ini.ReadString("Options", "G_ColorCaption", "clblack"));
+  LblCaption->SetHighlightColor(c);
+  LblCaption->SetShadowColor(c);
+  G_ComCaption = Ini.ReadInteger("Options", "G_ComCaption", 4);
+  TextToFont(Ini.ReadString("Options", "G_LblCaptionFont", ""), font);
+  LblCaption->SetFont(font);
+}
+
+void TFrmMain::LoadBackgroundOptions(const TIniFile& Ini) {
+  const int t = Ini.ReadInteger("Options", "B_RadioIndex", 1);
+  BackGround->SetVisible(t != 1);
+  if (t == 1) {
+    SetColor(StringToColor(Ini.ReadString("Options", "B_ColorSoild", "clBlack")));
+  } else if (t == 2) {
+    BackGround->SetShowGradient(true);
+    BackGround->SetShowImage(false);
+    BackGround->SetGradientColorStart(StringToColor(Ini.ReadString("Options", "B_ColorFrom", "clNavy")));
+    BackGround->SetGradientColorStop(StringToColor(Ini.ReadString("Options", "B_ColorTo", "clBlack")));
+    const int g = Ini.ReadInteger("Options", "B_ComGradient", 4);
+    if (g >= 0 && g < static_cast<int>(kGradients.size())) BackGround->SetGradientDirection(kGradients[static_cast<size_t>(g)]);
+  } else if (t == 3) {
+    const std::string p = Ini.ReadString("Options", "B_EdtPic", "");
+    if (FileExists(p)) {
+      BackGround->SetShowGradient(false);
+      BackGround->SetShowImage(true);
+      BackGround->Image().LoadFromFile(p);
+      const int s = Ini.ReadInteger("Options", "B_ComImgStyle", 0);
+      if (s == 1) BackGround->SetImageStyle(isStretch);
+      if (s == 2) BackGround->SetImageStyle(isTiled);
+    } else {
+      SetColor(clBlack);
+    }
+  }
+}
+
+void TFrmMain::LoadEffectsAndMasks(const TIniFile& Ini) {
+  ForEachListItem(Ini.ReadString("Options", "I_Effects", ""), [this](const std::string& item) {
+    const int n = StrToInt(item);
+    // Numbers without a transition are passed over.
+    if (n >= 0 && n < EffectNumbers) EffectOn[static_cast<size_t>(n)] = true;
+  });
+  if (!Ini.ReadBool("Options", "I_CheckMask", false)) return;
+  ForEachListItem(Ini.ReadString("Options", "I_ImgMask", ""), [this](const std::string& item) {
+    // Names beyond the last slot are passed over.
+    if (MaskCount < MaskSlots) Masks[static_cast<size_t>(++MaskCount)] = item + ".jpg";
+  });
+}
+
+void TFrmMain::LoadMediaAndMusic(const TIniFile& Ini) {
+  MediaCount = Ini.ReadInteger("Media", "Number", 0);
+  for (int i = 0; i < MediaCount; ++i) {
+    MediaFiles.Add(Ini.ReadString("Media", ItemKey("Item", i), ""));
+    MediaCaptions.Add(Ini.ReadString("Media", ItemKey("ItemCaption", i), ""));
+  }
+  const int m = Ini.ReadInteger("Music", "Number", 0);
+  if (m <= 0) return;
+  for (int i = 0; i < m; ++i) MusicFiles.Add(Ini.ReadString("Music", ItemKey("Item", i), ""));
+  MusicMode = Ini.ReadBool("Music", "SelectOneFlag", false) ? 2 : Ini.ReadInteger("Music", "PlayIndex", 0);
+}

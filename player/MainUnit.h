@@ -1,0 +1,126 @@
+#pragma once
+// The full-screen show: it covers the screen, plays the media list in the
+// configured order with a transition per picture, and closes on the
+// configured mouse or key input.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "effects/TransitionBox.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/StringList.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
+#include "platform/rz/RzBackground.h"
+#include "platform/rz/RzLabel.h"
+#include "player/ThreadUnit.h"
+
+constexpr int EffectNumbers = 150;
+constexpr int MaskSlots = 99;
+using TEffectFlags = std::array<bool, EffectNumbers>;
+
+class TFrmMain : public TForm {
+ public:
+  explicit TFrmMain(TComponent* AOwner);
+  ~TFrmMain() override;
+
+  // Designed controls, owned by the form.
+  TRzBackground* BackGround;
+  TRzLabel* LblCaption;
+  TTransitionBox* Image_Show;
+  TTimer* Timer1;
+  TTimer* Timer2;
+  TTimer* TimerFlash;
+
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void AppMessage(MSG& Msg, bool& Handled);
+  void Timer1Timer(TObject* Sender);
+  void Timer2Timer(TObject* Sender);
+
+  void LoadOptions(const std::string& FileName);
+  void ShowMedia(int Index);
+  void HideOtherMedia(const std::string& Kind);
+  void ShowImage(const std::string& FileName, const std::string& Folder, const std::string& Caption);
+
+  TPoint StartCursor;
+  std::unique_ptr<TBitmap> Backdrop;
+  int MediaOrder = 0;
+  int G_ComCaption = 0;
+  bool G_CheckCaption = false;
+  bool G_CheckMove = false;
+  bool G_CheckClick = false;
+  bool G_CheckKey = false;
+  bool G_CheckBoxSplash = false;
+  std::string G_EdtSplash;
+  std::string G_EdtLoad;
+  TStringList MediaFiles;
+  TStringList MediaCaptions;
+  int MediaIndex = 0;
+  int MediaCount = 0;
+  int I_ComImagesize = 0;
+  int I_EdtTime = 0;
+  int MaskCount = 0;
+  TEffectFlags EffectOn{};
+  std::array<std::string, MaskSlots + 1> Masks;  // slots 1 to 99
+  int F_ComFlashSize = 0;
+  bool F_CheckMute = false;
+  int V_ComVideoSize = 0;
+  bool V_CheckMuteAudio = false;
+  std::string CurrentKind;
+  int FlashFrame = 0;
+  int FlashTotalFrames = 0;
+  int FlashLastFrame = 0;
+  int MusicIndex = 0;
+  int MusicMode = 0;
+  TStringList MusicFiles;
+
+ private:
+  void LoadOptionSteps(const TIniFile& Ini);
+  void ReadExitOptions(const TIniFile& Ini);
+  void LoadCaptionOptions(const TIniFile& Ini);
+  void LoadBackgroundOptions(const TIniFile& Ini);
+  void LoadEffectsAndMasks(const TIniFile& Ini);
+  void LoadMediaAndMusic(const TIniFile& Ini);
+  void WatchExitInput(TControl& Control);
+  void ShowSplash();
+  void StartTransition();
+  void PlaceCaption(TControl& Holder, const std::string& Caption);
+  void StopPollingThreads();
+  void StartMediaThread();
+  bool formDestroyed_ = false;
+};
+
+extern TFrmMain* FrmMain;
+
+// The show's state shared with its threads (one show window per process).
+extern bool HasFlash;
+extern bool MuteMusic;
+extern bool MusicStopped;
+extern int MusicStarted;
+extern std::unique_ptr<TMediaThread> MediaThread;
+// Given to the Flash control as its movie, it unloads the one that plays.
+inline constexpr const char* PlaceholderMovie = "c:\\sym.swf";
+
+// Resizes bitmap to the screen and copies what the show window shows into it.
+void CaptureScreen(TBitmap& Bitmap);
+
+// The first item: 0 in list order, else a random one.
+int FirstMediaIndex(int Order, int Count);
+// The item after Index by the play order: 0 and 2 in order with wrap-around,
+// 1 at random, any other order the same item again.
+int NextMediaIndex(int Order, int Index, int Count);
+// Style 150 - n for a random enabled effect number n; 0 when none is enabled.
+int ChooseEffectStyle(const TEffectFlags& EffectOn);
+// Whether a queued message, with the cursor now at Cursor, ends the show.
+bool IsExitInput(UINT Message, const TPoint& Cursor, const TPoint& Start, bool CheckMove, bool CheckClick,
+                 bool CheckKey);
+// destination := (source * m + destination * (255 - m)) div 255 per colour byte,
+// m the mask's blue byte; all three become 24-bit, the destination the source's size.
+void MaskBlend(TBitmap& Source, TBitmap& Mask, TBitmap& Destination);
+// Where a picture of PicWidth x PicHeight lies on the screen, by size mode.
+TRect FitPicture(int SizeMode, int PicWidth, int PicHeight, int ScreenWidth, int ScreenHeight);
+// The caption's top-left corner for place 0 to 5 in a holder of Width x Height;
+// false for any other place.
+bool CaptionPlace(int Place, int TextWidth, int TextHeight, int Width, int Height, TPoint& At);

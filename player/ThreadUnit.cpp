@@ -1,0 +1,24 @@
+#include "player/ThreadUnit.h"
+
+#include "platform/forms/SyncObjs.h"
+#include "player/MainUnit.h"
+
+namespace {
+constexpr uint32_t kPollMs = 100;
+}
+
+void TMediaThread::Execute() {
+  while (!Terminated()) {
+    Synchronize([this] { CheckMedia(); });
+    Sleep(kPollMs);
+  }
+}
+
+void TMediaThread::CheckMedia() {
+  TFrmMain& form = *FrmMain;
+  if (form.CurrentKind == "Image") form.Timer1->SetEnabled(!form.Image_Show->Busy());
+  // Flash and movie items have no player yet: they count as finished at once,
+  // so the dwell passes and the next item follows.
+  if (form.CurrentKind == "Flash") form.Timer1->SetEnabled(true);
+  if (form.CurrentKind == "Movie") form.Timer1->SetEnabled(true);
+}

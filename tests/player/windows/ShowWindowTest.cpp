@@ -1,0 +1,166 @@
+#include <QColor>
+#include <QImage>
+
+#include "platform/core/Colors.h"
+#include "player/MainUnit.h"
+#include "player/ShowUnit.h"
+#include "tests/player/windows/ShowFixture.h"
+
+namespace {
+
+constexpr TPixel kBlue = 0x0000FF, kRed = 0xFF0000, kGreen = 0x00FF00;
+
+class ShowWindow : public ShowFixture {
+ protected:
+  // Two 40 x 30 pictures over a blue background, one second apart, captions top left.
+  std::vector<std::string> TwoPictures(const std::string& first) {
+    const std::string second = WritePicture("green.bmp", 40, 30, kGreen);
+    return {"[Options]", "G_LblCaptionFont=Color=clYellow#Size=14", "G_CheckBoxSplash=0", "G_ComCaption=0",
+            "B_RadioIndex=1", "B_ColorSoild=clBlue", "I_EdtTime=1", "I_Effects=149;", "[Media]", "Number=2",
+            "Item0=" + first, "ItemCaption0=one", "Item1=" + second, "ItemCaption1=two"};
+  }
+
+  void Start(const std::vector<std::string>& config) {
+    WriteConfig(config);
+    Application->CreateForm(FrmMain);
+    FrmMain->Show();
+  }
+
+  TPixel PictureAt(int x, int y) const {
+    TBitmap& b = FrmMain->Image_Show->Picture().Bitmap();
+    return b.ScanLine(y)[x] & 0xFFFFFF;
+  }
+
+  bool ShowsItem(int index) const {
+    return FrmMain->MediaIndex == index && !FrmMain->Image_Show->Empty() && !FrmMain->Image_Show->Busy();
+  }
+};
+
+TEST_F(ShowWindow, ComposesEachPictureOverTheBackgroundAndMovesOnAfterTheDwell) {
+  Start(TwoPictures(WritePicture("red.bmp", 40, 30, kRed)));
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+  const int SW = Screen->Width(), SH = Screen->Height();
+  ASSERT_EQ(FrmMain->Image_Show->Picture().Width(), SW);
+  ASSERT_EQ(FrmMain->Image_Show->Picture().Height(), SH);
+  EXPECT_EQ(PictureAt(SW / 2, SH / 2), kRed);
+  EXPECT_EQ(PictureAt(SW / 2 - 21, SH / 2), kBlue);
+  EXPECT_EQ(PictureAt(0, 0), kBlue);
+  EXPECT_EQ(FrmMain->Image_Show->Style(), 1);
+  EXPECT_EQ(FrmMain->LblCaption->Caption(), "one");
+  EXPECT_EQ(FrmMain->LblCaption->Parent(), FrmMain->Image_Show);
+  EXPECT_TRUE(FrmMain->LblCaption->Visible());
+  EXPECT_EQ(FrmMain->LblCaption->Left(), 10);
+  EXPECT_EQ(FrmMain->LblCaption->Top(), 10);
+
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(1); }));
+  EXPECT_EQ(PictureAt(SW / 2, SH / 2), kGreen);
+  EXPECT_EQ(FrmMain->LblCaption->Caption(), "two");
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ShowWindow, UnreadableFirstPictureIsReportedAndTheShowGoesOn) {
+  Start(TwoPictures(WriteFile("broken.bmp", "not a picture")));
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(1); }));
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(PictureAt(Screen->Width() / 2, Screen->Height() / 2), kGreen);
+}
+
+TEST_F(ShowWindow, WithoutEnabledEffectsPicturesChangeInOneFrame) {
+  std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
+  std::erase(config, "I_Effects=149;");
+  Start(config);
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(1); }));
+  EXPECT_EQ(FrmMain->Image_Show->Step(), 100);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ShowWindow, MaskBlendsThePictureIntoTheBackground) {
+  QImage grey(8, 8, QImage::Format_RGB32);
+  grey.fill(QColor(128, 128, 128));
+  ASSERT_TRUE(grey.save(QString::fromStdString(Folder() + "soft.jpg"), "JPG", 100));
+  std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
+  config.insert(config.begin() + 1, {"I_CheckMask=1", "I_ImgMask=soft;"});
+  Start(config);
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+  const TPixel p = PictureAt(Screen->Width() / 2, Screen->Height() / 2);
+  // Red over blue, half and half.
+  EXPECT_NEAR(static_cast<int>(p >> 16 & 0xFF), 128, 3);
+  EXPECT_EQ(p >> 8 & 0xFF, 0u);
+  EXPECT_NEAR(static_cast<int>(p & 0xFF), 127, 3);
+}
+
+TEST_F(ShowWindow, MissingMaskLeavesThePictureAsItWasAndTheShowGoesOn) {
+  std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
+  config.insert(config.begin() + 1, {"I_CheckMask=1", "I_ImgMask=gone;"});
+  Start(config);
+  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 1; }));
+  EXPECT_TRUE(FrmMain->Image_Show->Empty());
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ShowWindow, SplashComesFirstSizedToItsPicture) {
+  std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
+  config.insert(config.begin() + 1, {"G_CheckBoxSplash=1", "G_EdtSplash=" + WritePicture("splash.bmp", 100, 80, kRed),
+                                     "G_EdtLoad=Loading"});
+  TTimer look(nullptr);
+  look.SetInterval(300);
+  int width = 0, height = 0, top = 0, left = 0, expectedLeft = -1;
+  look.OnTimer = [&](TObject*) {
+    look.SetEnabled(false);
+    if (!FrmShow) return;
+    width = FrmShow->ClientWidth();
+    height = FrmShow->ClientHeight();
+    top = FrmShow->LblCaption->Top();
+    left = FrmShow->LblCaption->Left();
+    expectedLeft = (100 - FrmShow->LblCaption->TextWidth("Loading")) / 2;
+  };
+  const uint32_t shown = GetTickCount();
+  Start(config);
+  EXPECT_GE(GetTickCount() - shown, 1500u);
+  EXPECT_EQ(FrmShow, nullptr);
+  EXPECT_EQ(width, 100);
+  EXPECT_EQ(height, 80);
+  EXPECT_EQ(top, 50);
+  EXPECT_EQ(left, expectedLeft);
+  EXPECT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+}
+
+TEST_F(ShowWindow, UnreadableSplashIsReportedAndTheShowStillStarts) {
+  std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
+  config.insert(config.begin() + 1, {"G_CheckBoxSplash=1", "G_EdtSplash=" + WriteFile("splash.bmp", "junk")});
+  Start(config);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+}
+
+TEST_F(ShowWindow, ConfiguredInputClosesTheShowAndOtherInputDoesNot) {
+  std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
+  config.insert(config.begin() + 1, {"G_CheckMove=0", "G_CheckClick=0", "G_CheckKey=1"});
+  Start(config);
+  MSG msg;
+  bool handled = false;
+  for (UINT other : {WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_MOUSEMOVE}) {
+    msg.message = other;
+    FrmMain->AppMessage(msg, handled);
+  }
+  EXPECT_TRUE(FrmMain->Visible());
+  msg.message = WM_KEYDOWN;
+  FrmMain->AppMessage(msg, handled);
+  EXPECT_FALSE(handled);
+  EXPECT_FALSE(FrmMain->Visible());
+}
+
+TEST_F(ShowWindow, EndingTheShowJoinsItsThreadAndShowsTheCursorAgain) {
+  const int before = ShowCursor(true);
+  ShowCursor(false);
+  Start(TwoPictures(WritePicture("red.bmp", 40, 30, kRed)));
+  ASSERT_TRUE(PumpUntil([&] { return MediaThread != nullptr; }));
+  Application->Shutdown();
+  EXPECT_EQ(MediaThread, nullptr);
+  EXPECT_EQ(FrmMain, nullptr);
+  EXPECT_EQ(ShowCursor(true), before);
+  ShowCursor(false);
+}
+
+}  // namespace
