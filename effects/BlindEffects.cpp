@@ -153,9 +153,11 @@ void EffectRectangularShred(TBitmap& Frame, TBitmap& NewPicture, const TRect& R,
   const int n = AtLeastOne(Z > 1 ? Z / 2 : Z);
   const int CW = m.W / n, CH = m.H / n;
   Rects rects;
-  rects.reserve(static_cast<size_t>(n + 1) * (n + 1));
-  for (int i = n; i >= 0; --i)
-    for (int j = n; j >= 0; --j) rects.push_back({j * CW - HW, i * CH - HH, j * CW + HW, i * CH + HH});
+  if (HW > 0 && HH > 0) {  // empty rectangles add nothing; a large Step makes millions of them
+    rects.reserve(static_cast<size_t>(n + 1) * (n + 1));
+    for (int i = n; i >= 0; --i)
+      for (int j = n; j >= 0; --j) rects.push_back({j * CW - HW, i * CH - HH, j * CW + HW, i * CH + HH});
+  }
   DrawRects(Frame, NewPicture, rects);
 }
 
