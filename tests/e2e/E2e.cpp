@@ -1,6 +1,7 @@
 #include "tests/e2e/E2e.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -66,7 +67,8 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
   return out;
 }
 
-// Starts argv with stdout and stderr into outputFile; -1 on failure.
+// Starts argv with stdout and stderr into outputFile; -1 on failure. Open
+// descriptors without close-on-exec are inherited.
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env, const std::string& outputFile) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -155,6 +157,76 @@ bool HaveDisplay() {
   const bool ok = c && !xcb_connection_has_error(c);
   if (c) xcb_disconnect(c);
   return ok;
+}
+
+namespace {
+bool CanConnect(const std::string& display) {
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+  const bool ok = c && !xcb_connection_has_error(c);
+  if (c) xcb_disconnect(c);
+  return ok;
+}
+}  // namespace
+
+std::unique_ptr<XServer> XServer::Start(int width, int height, int timeoutMs) {
+  // Servers started side by side may race for a display number: try again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::unique_ptr<XServer> x = StartOnce(width, height, timeoutMs);
+    if (x) return x;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<XServer> XServer::StartOnce(int width, int height, int timeoutMs) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+  const int writeFd = fcntl(fds[1], F_DUPFD, 3);  // an inheritable copy for the server
+  close(fds[1]);
+  std::unique_ptr<XServer> x(new XServer());
+  x->pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(writeFd), "-screen", "0",
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"},
+                  MergedEnvironment({}), "/dev/null");
+  close(writeFd);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (x->pid_ > 0 && number.find('\n') == std::string::npos && Clock::now() < deadline) {
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[32];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (x->pid_ <= 0 || number.find('\n') == std::string::npos) return nullptr;  // the destructor ends the server
+  number.erase(number.find('\n'));
+  const std::string display = ":" + number;
+  while (!CanConnect(display)) {
+    if (Clock::now() >= deadline) return nullptr;
+    Nap(20);
+  }
+  x->display_ = display;
+  if (const char* old = std::getenv("DISPLAY")) {
+    x->previous_ = old;
+    x->hadPrevious_ = true;
+  }
+  setenv("DISPLAY", x->display_.c_str(), 1);
+  return x;
+}
+
+XServer::~XServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    if (!Reap(pid_, 5000)) {
+      KillGroup(pid_);
+      Reap(pid_, 5000);
+    }
+  }
+  if (display_.empty()) return;
+  if (hadPrevious_)
+    setenv("DISPLAY", previous_.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
 }
 
 std::unique_ptr<Process> Process::Start(const std::string& program, const std::vector<std::string>& args,

@@ -20,6 +20,26 @@ using WindowId = uint32_t;
 // True when an X server is reachable.
 bool HaveDisplay();
 
+// An X server of our own (Xvfb), so that tests running side by side do not
+// see each other's windows. While it runs, DISPLAY names it in this process
+// and in everything started from here.
+class XServer {
+ public:
+  static std::unique_ptr<XServer> Start(int width = 1024, int height = 768, int timeoutMs = 10000);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  const std::string& Display() const { return display_; }
+
+ private:
+  XServer() = default;
+  static std::unique_ptr<XServer> StartOnce(int width, int height, int timeoutMs);
+  pid_t pid_ = -1;
+  std::string display_;
+  std::string previous_;
+  bool hadPrevious_ = false;
+};
+
 // A started program. Its output goes to a file; it is killed when this goes.
 class Process {
  public:

@@ -6,9 +6,13 @@ namespace {
 
 constexpr TColor kGreen = 0x00FF00, kWhite = 0xFFFFFF;
 
+// Each test has an X server of its own, so that tests may run side by side.
 struct FormsDemo : ::testing::Test {
+  std::unique_ptr<e2e::XServer> x;
   void SetUp() override {
-    if (!e2e::HaveDisplay()) GTEST_SKIP() << "no X server";
+    x = e2e::XServer::Start();
+    ASSERT_TRUE(x) << "Xvfb did not start";
+    ASSERT_TRUE(e2e::HaveDisplay());
   }
   std::unique_ptr<e2e::Process> Start(const std::vector<std::string>& args) {
     auto p = e2e::Process::Start(FORMS_DEMO, args, {{"HOME", ::testing::TempDir()}});
