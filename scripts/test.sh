@@ -26,8 +26,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target fuzzers
 fuzz_seconds=${FUZZ_SECONDS:-20}
-for f in build/fuzz/tests/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
+for f in $(find build/fuzz/tests/fuzz -type f -name 'fuzz_*' -executable | sort); do
   name=$(basename "$f")
   corpus=build/fuzz/corpus/$name
   mkdir -p "$corpus"
