@@ -104,6 +104,31 @@ void BandsAndBars(TBitmap& Frame, const TBitmap& NewPicture, const TRect& R, int
   DrawRects(Frame, NewPicture, rects);
 }
 
+// ---- the rectangular shred --------------------------------------------------------
+
+// The intervals [k * pitch - half, k * pitch + half) for k = 0 to n, joined where they meet.
+std::vector<TRegion::Span> GridIntervals(int n, int pitch, int half) {
+  std::vector<TRegion::Span> spans;
+  for (int k = 0; k <= n; ++k) {
+    const int left = k * pitch - half, right = k * pitch + half;
+    if (!spans.empty() && left <= spans.back().Right)
+      spans.back().Right = std::max(spans.back().Right, right);
+    else
+      spans.push_back({left, right});
+  }
+  return spans;
+}
+
+// The (n + 1)^2 rectangles about the grid points are the product of one set of
+// columns and one set of rows, so the region is built from those two alone.
+HRGN GridRegion(int n, int CW, int HW, int CH, int HH) {
+  if (HW <= 0 || HH <= 0) return std::make_unique<TRegion>();  // every rectangle is empty
+  const std::vector<TRegion::Span> columns = GridIntervals(n, CW, HW);
+  std::vector<TRegion::Band> bands;
+  for (const TRegion::Span& rows : GridIntervals(n, CH, HH)) bands.push_back({rows.Left, rows.Right, columns});
+  return std::make_unique<TRegion>(TRegion::FromBands(std::move(bands)));
+}
+
 // ---- turning shapes --------------------------------------------------------------
 
 void DrawTurnedPolygon(TBitmap& Frame, const TBitmap& NewPicture, std::vector<TPoint> points, int XC, int YC,
@@ -152,13 +177,7 @@ void EffectRectangularShred(TBitmap& Frame, TBitmap& NewPicture, const TRect& R,
   const int HW = m.Wp / Z, HH = m.Hp / Z;
   const int n = AtLeastOne(Z > 1 ? Z / 2 : Z);
   const int CW = m.W / n, CH = m.H / n;
-  Rects rects;
-  if (HW > 0 && HH > 0) {  // empty rectangles add nothing; a large Step makes millions of them
-    rects.reserve(static_cast<size_t>(n + 1) * (n + 1));
-    for (int i = n; i >= 0; --i)
-      for (int j = n; j >= 0; --j) rects.push_back({j * CW - HW, i * CH - HH, j * CW + HW, i * CH + HH});
-  }
-  DrawRects(Frame, NewPicture, rects);
+  DrawThroughRegion(Frame, NewPicture, GridRegion(n, CW, HW, CH, HH));
 }
 
 void EffectSweepClockwise(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {

@@ -47,6 +47,10 @@ const Case Cases[] = {
     {142, 800, 600, 5, 50, [](int x, int y) { return (x + 9) % 36 < 18 && (y + 6) % 27 < 12; }},
     {142, 800, 600, 5, 5, [](int, int) { return false; }},
     {142, 8, 8, 5, 50, [](int, int) { return true; }},  // Z is 0 and counts as 1: one cell, four corner rectangles
+    // Step 50: 223 x 223 rectangles of 2 x 2 at a pitch of 3 by 2, ending well before the far edges.
+    {142, 800, 600, 50, 99, [](int x, int y) { return x < 667 && (x + 1) % 3 < 2 && y < 445; }},
+    // Step 20: rectangles of 8 x 6 at a pitch of 8 by 6 touch and close up.
+    {142, 800, 600, 20, 99, [](int x, int y) { return x < 716 && y < 537; }},
     {143, 800, 600, 5, 1, [](int, int) { return false; }},  // two points: an empty sector, not the whole picture
     {143, 800, 600, 5, 26, [](int x, int y) { return x >= 400 && y < 300; }},
     {143, 800, 600, 5, 51, [](int x, int) { return x >= 400; }},
@@ -78,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, BlindGeometry, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            const Case& c = info.param;
                            return "Style" + std::to_string(c.style) + "_" + std::to_string(c.w) + "x" +
-                                  std::to_string(c.h) + "_p" + std::to_string(c.p);
+                                  std::to_string(c.h) + "_Step" + std::to_string(c.step) + "_p" + std::to_string(c.p);
                          });
 
 // Half a turn leaves the star where it started: tips 800 and 600 pixels out,
