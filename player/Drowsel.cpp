@@ -5,6 +5,7 @@
 #include "platform/core/Strings.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Messages.h"
+#include "player/MainUnit.h"
 #include "player/SaveFileUnit.h"
 
 namespace {
@@ -15,7 +16,9 @@ bool CreateMainWindow() {
   switch (MainWindowForRunMode(RunMode)) {
     case TMainWindowKind::Control: return false;
     case TMainWindowKind::Preview: return false;
-    case TMainWindowKind::Show: return false;
+    case TMainWindowKind::Show:
+      Application->CreateForm(FrmMain);
+      return true;
   }
   return false;
 }
