@@ -443,6 +443,22 @@ TEST_F(TransitionBoxTest, ManualTransitionFollowsTheCallerThenAnimatesOn) {
   EXPECT_EQ(rec.events, (std::vector<std::string>{"start", "complete", "stop"}));
 }
 
+TEST_F(TransitionBoxTest, StyleChangedDuringTheRunDrawsTheNextFrame) {
+  box->SetStyle(0);
+  box->SetManual(true);
+  LoadPicture(kNewPicture);
+  Record();
+  box->Execute();
+  box->SetProgress(30);
+  box->SetStyle(1);
+  box->SetProgress(60);
+  box->SetStyle(0);
+  box->SetProgress(70);
+  EXPECT_EQ(rec.Copy(rec.drawn), (std::vector<int>{30, 70}));
+  EXPECT_EQ(rec.Copy(rec.frames), (std::vector<int>{30, 60, 70}));
+  box->Stop();
+}
+
 TEST_F(TransitionBoxTest, SwitchingToManualKeepsTheRunBusyUntilStopped) {
   box->SetStyle(0);
   box->SetDelay(5);
