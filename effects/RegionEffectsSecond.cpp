@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "effects/EffectProcs.h"
@@ -88,11 +89,10 @@ std::vector<TRegion::Span> TriangleTemplate(int a, int b) {
   return spans;
 }
 
-// Joins the spans of one row that overlap or touch; sorts them first when
-// more than one grid row gave them.
-void MergeRow(std::vector<TRegion::Span>& row, bool sorted) {
-  if (!sorted)
-    std::sort(row.begin(), row.end(), [](const TRegion::Span& a, const TRegion::Span& b) { return a.Left < b.Left; });
+bool LeftFirst(const TRegion::Span& a, const TRegion::Span& b) { return a.Left < b.Left; }
+
+// Joins the spans of a row, sorted by their left ends, that overlap or touch.
+void JoinRow(std::vector<TRegion::Span>& row) {
   size_t out = 0;
   for (const TRegion::Span& s : row) {
     if (out > 0 && s.Left <= row[out - 1].Right)
@@ -106,32 +106,58 @@ void MergeRow(std::vector<TRegion::Span>& row, bool sorted) {
 // The union of the (N + 1)^2 grid triangles, built row by row in one sweep
 // instead of one union per triangle; the same pixels as the triangle regions
 // joined, clipped to the frame.
-HRGN TriangularShredRegion(const Metrics& m) {
-  const int N = std::max(m.Z > 1 ? m.Z / 2 : m.Z, 1);  // a grid of 0 cells is undefined
-  const int Wc = m.W / N, Hc = m.H / N, a = m.Wp / N, b = m.Hp / N;
-  const std::vector<TRegion::Span> shape = TriangleTemplate(a, b);
-  const int rows = static_cast<int>(shape.size());
-  std::vector<TRegion::Band> bands;
-  bands.reserve(static_cast<size_t>(m.H));
-  std::vector<TRegion::Span> row;  // reused: each band keeps only its exact spans
-  for (int y = 0; y < m.H; ++y) {
-    row.clear();
-    int gridRows = 0;
-    for (int r = 0; r <= N; ++r) {
-      const int i = y - (r * Hc - b);
-      if (i < 0 || i >= rows || shape[i].Left >= shape[i].Right) continue;
-      ++gridRows;
-      for (int c = 0; c <= N; ++c) {
-        const int left = std::max(c * Wc + shape[i].Left, 0), right = std::min(c * Wc + shape[i].Right, m.W);
-        if (left < right) row.push_back({left, right});
-      }
+class TriangleGrid {
+ public:
+  explicit TriangleGrid(const Metrics& m)
+      : m_(m), N_(std::max(m.Z > 1 ? m.Z / 2 : m.Z, 1)),  // a grid of 0 cells is undefined
+        Wc_(m.W / N_), Hc_(m.H / N_), b_(m.Hp / N_), shape_(TriangleTemplate(m.Wp / N_, b_)) {}
+
+  HRGN Region() {
+    std::vector<TRegion::Band> bands;
+    bands.reserve(static_cast<size_t>(m_.H));
+    for (int y = 0; y < m_.H; ++y) {
+      SpansOfRow(y);
+      if (!row_.empty()) bands.push_back({y, y + 1, {row_.begin(), row_.end()}});
     }
-    if (row.empty()) continue;
-    MergeRow(row, gridRows == 1);  // one grid row alone gives its spans in order
-    bands.push_back({y, y + 1, {row.begin(), row.end()}});
+    return std::make_unique<TRegion>(TRegion::FromBands(std::move(bands)));
   }
-  return std::make_unique<TRegion>(TRegion::FromBands(std::move(bands)));
-}
+
+ private:
+  // Row y of the triangles of grid row r is row y + b - r * Hc of the shape.
+  void SpansOfRow(int y) {
+    row_.clear();
+    const int rows = static_cast<int>(shape_.size()), at = y + b_;
+    if (at >= rows + N_ * Hc_) return;
+    // With Hc 0 every grid row gives the same spans: one of them is enough.
+    const int first = Hc_ == 0 ? 0 : std::max(0, CeilDiv(at - rows + 1, Hc_));
+    const int last = Hc_ == 0 ? (at < rows ? 0 : -1) : std::min(N_, at / Hc_);
+    for (int r = first; r <= last; ++r) AddGridRow(shape_[static_cast<size_t>(at - r * Hc_)]);
+    JoinRow(row_);
+  }
+
+  // The spans of one row of one grid row's triangles, merged into the row's sorted spans.
+  void AddGridRow(const TRegion::Span& piece) {
+    run_.clear();
+    for (int c = 0; c <= N_; ++c) {
+      const int left = std::max(c * Wc_ + piece.Left, 0), right = std::min(c * Wc_ + piece.Right, m_.W);
+      if (left < right) run_.push_back({left, right});
+    }
+    if (row_.empty()) {
+      row_.swap(run_);
+      return;
+    }
+    merged_.clear();
+    std::merge(row_.begin(), row_.end(), run_.begin(), run_.end(), std::back_inserter(merged_), LeftFirst);
+    row_.swap(merged_);
+  }
+
+  static int CeilDiv(int v, int d) { return v > 0 ? (v + d - 1) / d : v / d; }
+
+  Metrics m_;
+  int N_, Wc_, Hc_, b_;
+  std::vector<TRegion::Span> shape_;
+  std::vector<TRegion::Span> row_, run_, merged_;  // reused from row to row
+};
 
 }  // namespace
 
@@ -257,5 +283,5 @@ void EffectStarburstClockwise(TBitmap& Frame, TBitmap& NewPicture, const TRect& 
 }
 
 void EffectTriangularShredToTopLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  DrawThroughRegion(Frame, NewPicture, TriangularShredRegion(MetricsOf(R, Step, Progress)));
+  DrawThroughRegion(Frame, NewPicture, TriangleGrid(MetricsOf(R, Step, Progress)).Region());
 }

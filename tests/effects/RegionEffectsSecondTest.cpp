@@ -216,6 +216,8 @@ const GridCase GridCases[] = {
     {333, 250, 7, 63},
     {30, 20, 5, 70},     // Z = 2 gives N = 1: four triangles at the corners
     {600, 40, 1, 45},
+    {300, 200, 50, 99},  // triangles 6 by 4 at a pitch of 3 by 2: several grid rows meet on every row
+    {900, 20, 10, 99},   // more grid rows than pixel rows
 };
 
 class TriangularShred : public ::testing::TestWithParam<GridCase> {};
