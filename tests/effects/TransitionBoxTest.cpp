@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -248,6 +249,8 @@ struct SequenceCase {
   int lastFrame;
   TColor lastCorner;
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 
 class TransitionBoxFrameSequenceTest : public TransitionBoxTest, public ::testing::WithParamInterface<SequenceCase> {};
 
