@@ -76,6 +76,13 @@ WORD VirtualKeyOf(int key) {
   }
 }
 
+// The form that sees the keys of its controls first, if any.
+TWinControl* KeyPreviewForm(TWinControl& c) {
+  for (TWinControl* p = c.Parent(); p; p = p->Parent())
+    if (auto* form = dynamic_cast<TForm*>(p)) return form->KeyPreview ? form : nullptr;
+  return nullptr;
+}
+
 }  // namespace
 
 bool WidgetBridge::eventFilter(QObject* watched, QEvent* event) {
@@ -136,11 +143,16 @@ bool WidgetBridge::Handle(QEvent* event) {
       const TShiftState shift = ShiftOfModifiers(ke->modifiers());
       TMessage m{(ke->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKeyOf(ke->key()),
                  static_cast<LPARAM>(shift), 0};
+      TWinControl* preview = KeyPreviewForm(c);
+      if (preview) preview->WndProc(m);
+      if (m.WParam == 0) return true;  // a handler took the key
       c.WndProc(m);
-      if (m.WParam == 0) return true;  // the handler took the key
+      if (m.WParam == 0) return true;
       const QByteArray text = ke->text().toLatin1();
       if (text.size() == 1) {
         TMessage ch{WM_CHAR, static_cast<unsigned char>(text[0]), 0, 0};
+        if (preview) preview->WndProc(ch);
+        if (ch.WParam == 0) return true;
         c.WndProc(ch);
         if (ch.WParam == 0) return true;
       }

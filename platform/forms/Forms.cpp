@@ -137,7 +137,7 @@ void TForm::Show() {
   if (!Visible()) {
     HandleNeeded();
     if (!Visible()) PlaceOnShow();
-    if (OnShow) OnShow(this);  // before the window appears
+    if (OnShow) Guarded([&] { OnShow(this); });  // before the window appears; a failure is reported
     TControl::SetVisible(true);
     QWidget* w = Widget();
     if (Application && GetWindowLong(Application->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW) {

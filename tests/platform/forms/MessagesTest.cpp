@@ -158,6 +158,15 @@ TEST_F(Boxes, AFormWhoseCreationFailedIsStillMade) {
   EXPECT_EQ(shown[0].Text, "'x' is not a valid integer value.");
 }
 
+TEST_F(Boxes, AFailingShowHandlerIsReportedAndTheFormStillShows) {
+  std::unique_ptr<TForm> form(TForm::Create<TForm>(nullptr));
+  form->OnShow = [](TObject*) { throw Exception("No mask"); };
+  form->Show();
+  EXPECT_TRUE(form->Visible());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, "No mask.");
+}
+
 TEST_F(Boxes, AFailedStartUpEndsWithApplicationErrorAndCodeOne) {
   EXPECT_EQ(RunStartUp([] { throw EFOpenError("Cannot open file \"a\". No such file"); }), 1);
   ASSERT_EQ(shown.size(), 1u);
@@ -180,6 +189,55 @@ TEST_F(Boxes, RunEndsWhenTheMainFormCloses) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// What a form's parts see while it is freed.
+class Watched : public TCustomControl {
+ public:
+  Watched(TComponent* owner, std::vector<std::string>& log) : TCustomControl(owner), log_(log) {}
+
+ protected:
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_DESTROY) log_.push_back("box destroy");
+    TCustomControl::WndProc(m);
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class WatchedForm : public TForm {
+ public:
+  explicit WatchedForm(TComponent* owner) : TForm(owner) {}
+  std::vector<std::string>* log = nullptr;
+  std::string member = "still here";
+  void Build() {
+    box = new Watched(this, *log);
+    box->SetParent(this);
+    box->HandleNeeded();
+    OnDestroy = [this](TObject*) { log->push_back("OnDestroy: " + member); };
+  }
+  Watched* box = nullptr;
+};
+
+TEST(Freeing, OnDestroyAndWmDestroyReachTheDerivedClassWhileItStands) {
+  std::vector<std::string> log;
+  auto* form = TForm::Create<WatchedForm>(nullptr);
+  form->log = &log;
+  form->Build();
+  form->Free();
+  EXPECT_EQ(log, (std::vector<std::string>{"OnDestroy: still here", "box destroy"}));
+}
+
+TEST(Cursor, ShowCursorCounts) {
+  const int start = ShowCursor(true) - 1;
+  EXPECT_EQ(ShowCursor(false), start);
+  EXPECT_EQ(ShowCursor(false), start - 1);
+  EXPECT_EQ(ShowCursor(true), start);
 }
 
 }  // namespace
