@@ -365,6 +365,21 @@ TEST_F(TransitionBoxTest, StopDuringThreadedRunFiresOnlyOnStop) {
   EXPECT_EQ(rec.events.size(), 2u);
 }
 
+// Stopped at once, the worker may not have begun its loop; either way the run ends stopped.
+TEST_F(TransitionBoxTest, StopRightAfterExecuteEndsTheRun) {
+  box->SetStyle(0);
+  LoadPicture(kNewPicture);
+  Record();
+  for (int run = 0; run < 20; ++run) {
+    box->Execute();
+    box->Stop();
+    ASSERT_FALSE(box->Busy()) << run;
+  }
+  std::vector<std::string> expected;
+  for (int run = 0; run < 20; ++run) expected.insert(expected.end(), {"start", "stop"});
+  EXPECT_EQ(rec.events, expected);
+}
+
 TEST_F(TransitionBoxTest, StopFromAHandlerDuringThePumpingWait) {
   box->SetThreaded(false);
   box->SetStyle(0);
