@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/CommandLine.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Internal.h"
@@ -51,6 +52,17 @@ void TApplication::EnsureRunning() {
 
 void TApplication::Initialize() { EnsureRunning(); }
 
+const std::string& TApplication::Title() const {
+  if (title_.empty()) {
+    // The program file's name without its extension, as the platform's default.
+    std::string name = ParamStr(0);
+    name = name.substr(name.find_last_of('/') + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+    title_ = name;
+  }
+  return title_;
+}
+
 HWND TApplication::Handle() {
   if (!handle_) handle_ = NewHandle();
   return handle_;
@@ -90,7 +102,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 void TApplication::ShowException(const std::exception& e) {
   std::string text = e.what();
   if (!text.empty() && text.back() != '.') text += '.';
-  MessageBox(text, title_.empty() ? std::string("Drowsel") : title_, MB_OK | MB_ICONERROR);
+  MessageBox(text, Title(), MB_OK | MB_ICONERROR);
 }
 
 void TApplication::HandleException(const std::exception& e) {

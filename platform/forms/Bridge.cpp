@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStringDecoder>
 
+#include "platform/core/Strings.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Internal.h"
 
@@ -128,7 +128,7 @@ bool WidgetBridge::Handle(QEvent* event) {
       return consume;
     }
     case QEvent::Enter:
-      c.Perform(CM_MOUSEENTER, 0, 0);
+      c.MouseCrossed(true);
       return false;
     case QEvent::Leave:
       if (c.hovered_) {
@@ -136,7 +136,7 @@ bool WidgetBridge::Handle(QEvent* event) {
         c.hovered_ = nullptr;
         left->Perform(CM_MOUSELEAVE, 0, 0);
       }
-      c.Perform(CM_MOUSELEAVE, 0, 0);
+      c.MouseCrossed(false);
       return false;
     case QEvent::KeyPress: {
       auto* ke = static_cast<QKeyEvent*>(event);
@@ -210,12 +210,7 @@ void ControlWidget::paintEvent(QPaintEvent* event) {
   painter.drawImage(er, image, er);
 }
 
-QString ToQString(const std::string& text) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString s = utf8(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
-  if (!utf8.hasError()) return s;
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString ToQString(const std::string& text) { return QString::fromStdString(AnsiToUtf8(text)); }
 
 std::string FromQString(const QString& text) { return text.toStdString(); }
 

@@ -688,10 +688,19 @@ bool TWinControl::RouteMouse(TMessage& m) {
       }
     }
   }
+  if (press && target == this) MouseCrossed(true);
+  if (target == this && mouseTarget_ == this && m.Msg == WM_MOUSEMOVE)
+    MouseCrossed(PtInRect(ClientRect(), Point(x, y)));  // a press holds the mouse: Qt sends no crossing then
   if (release) mouseTarget_ = nullptr;
   if (target == this) return false;
   target->WndProc(local);
   return true;
+}
+
+void TWinControl::MouseCrossed(bool inside) {
+  if (inside == mouseInside_) return;
+  mouseInside_ = inside;
+  Perform(inside ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0);
 }
 
 void TWinControl::WndProc(TMessage& m) {

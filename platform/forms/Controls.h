@@ -278,6 +278,9 @@ class TWinControl : public TControl {
   // Hands a mouse message to the graphic child it falls on; true when one took it.
   bool RouteMouse(TMessage& m);
   void CheckForeignParent();
+  // Sends CM_MOUSEENTER or CM_MOUSELEAVE when the mouse crosses the edge.
+  void MouseCrossed(bool inside);
+  bool mouseInside_ = false;
 
   std::unique_ptr<QWidget> widget_;
   std::unique_ptr<forms_detail::WidgetBridge> bridge_;

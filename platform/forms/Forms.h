@@ -133,7 +133,8 @@ class TApplication : public TComponent {
 
   // The application's own hidden window, for its extended style.
   HWND Handle();
-  const std::string& Title() const { return title_; }
+  // The program file's name until set.
+  const std::string& Title() const;
   void SetTitle(const std::string& title) { title_ = title; }
 
   // A modal message box owned by the active window; gives the button pressed.
@@ -155,7 +156,7 @@ class TApplication : public TComponent {
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool running_ = false;
-  std::string title_;
+  mutable std::string title_;
   HWND handle_ = 0;
 };
 

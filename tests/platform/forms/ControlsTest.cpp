@@ -156,6 +156,23 @@ TEST(Mouse, PressAndReleaseInsideMakeAClickAndGoToTheGraphicChildBeneath) {
   EXPECT_EQ(seen, (std::vector<std::string>{"down 5,6", "click", "down 5,6", "form click"}));
 }
 
+TEST(Mouse, EnterAndLeaveGoOnWhileAPressHoldsTheMouse) {
+  std::unique_ptr<TForm> form(TForm::Create<TForm>(nullptr));
+  auto* box = new TPanel(form.get());
+  box->SetBounds(0, 0, 20, 20);
+  box->SetParent(form.get());
+  std::vector<std::string> seen;
+  box->OnMouseEnter = [&](TObject*) { seen.push_back("enter"); };
+  box->OnMouseLeave = [&](TObject*) { seen.push_back("leave"); };
+  const HWND h = box->Handle();
+  SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessage(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 5));
+  SendMessage(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-3, 5));
+  SendMessage(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(6, 6));
+  SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(6, 6));
+  EXPECT_EQ(seen, (std::vector<std::string>{"enter", "leave", "enter"}));
+}
+
 // ---- standard controls --------------------------------------------------------
 
 TEST(Memo, LinesReadAndWriteTheEditorsText) {
