@@ -19,7 +19,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" \
 # The threaded tests once more, under ThreadSanitizer.
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target thread_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --timeout 600
 
 # Fuzz targets, each for a bounded time on a corpus the build directory keeps.
