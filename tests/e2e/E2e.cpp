@@ -325,6 +325,8 @@ bool MoveMouse(int x, int y) {
 }
 
 bool Click(int button) { return RunTool({"xdotool", "click", std::to_string(button)}, 5000) == 0; }
+bool MouseDown(int button) { return RunTool({"xdotool", "mousedown", std::to_string(button)}, 5000) == 0; }
+bool MouseUp(int button) { return RunTool({"xdotool", "mouseup", std::to_string(button)}, 5000) == 0; }
 
 namespace {
 struct XConnection {

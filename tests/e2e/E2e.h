@@ -82,6 +82,8 @@ bool WaitForScreenPixel(int x, int y, TColor color, int timeoutMs);
 bool SendKey(const std::string& key, std::optional<WindowId> window = std::nullopt);
 bool MoveMouse(int x, int y);
 bool Click(int button = 1);
+bool MouseDown(int button = 1);
+bool MouseUp(int button = 1);
 
 // The window's rectangle on the screen; nullopt when it does not exist.
 std::optional<TRect> WindowRect(WindowId window);

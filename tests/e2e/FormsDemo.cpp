@@ -1,7 +1,7 @@
 // A small program on the windowing layer, for the end-to-end tests: a window
 // that paints through its canvas, a timer, and a thread whose synchronised
-// call turns the picture green. Escape ends it; "/p <id>" puts it inside
-// window id; "/fail" fails during start-up.
+// call turns the picture green. Escape ends it; a press drags it; "/p <id>"
+// puts it inside window id; "/fail" fails during start-up.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +9,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Messages.h"
 #include "platform/forms/SyncObjs.h"
 
 namespace {
@@ -63,6 +64,11 @@ class TFrmDemo : public TForm {
     Ticker->OnTimer = [this](TObject*) { ++Ticks; };
     OnKeyDown = [this](TObject*, WORD& key, TShiftState) { KeyPressed(key); };
     Box->OnKeyDown = OnKeyDown;
+    Box->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int, int) {
+      if (button != mbLeft || ParentWindow()) return;
+      ReleaseCapture();
+      SendMessage(Handle(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    };
     OnCreate = [this](TObject*) {
       Painter = std::make_unique<TPainter>(*Box);
       Painter->Resume();

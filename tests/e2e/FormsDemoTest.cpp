@@ -40,6 +40,34 @@ TEST_F(FormsDemo, PaintsSynchronisesAndEndsOnEscape) {
   EXPECT_NE(out.find("exit"), std::string::npos) << out;
 }
 
+TEST_F(FormsDemo, APressDragsTheBorderlessWindow) {
+  auto demo = Start({});
+  ASSERT_TRUE(demo);
+  const auto window = e2e::WaitForWindowOfPid(demo->Pid(), 10000);
+  ASSERT_TRUE(window) << demo->Output();
+  const auto before = e2e::WindowRect(*window);
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(e2e::MoveMouse(before->Left + 50, before->Top + 50));
+  ASSERT_TRUE(e2e::MouseDown());
+  for (int step = 1; step <= 10; ++step) {
+    e2e::MoveMouse(before->Left + 50 + 10 * step, before->Top + 50 + 5 * step);
+    e2e::RunTool({"sleep", "0.05"}, 1000);
+  }
+  e2e::RunTool({"sleep", "0.2"}, 1000);
+  ASSERT_TRUE(e2e::MouseUp());
+  std::optional<TRect> after;
+  for (int i = 0; i < 50; ++i) {  // the move shows within a few turns of its loop
+    after = e2e::WindowRect(*window);
+    if (after && after->Left == before->Left + 100) break;
+    e2e::RunTool({"sleep", "0.05"}, 1000);
+  }
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->Left, before->Left + 100);
+  EXPECT_EQ(after->Top, before->Top + 50);
+  ASSERT_TRUE(e2e::SendKey("Escape", *window));
+  EXPECT_EQ(demo->WaitExit(10000), 0) << demo->Output();
+}
+
 TEST_F(FormsDemo, EmbedsIntoAForeignWindowAndEndsWhenItGoes) {
   e2e::ForeignWindow host(40, 40, 160, 120);
   ASSERT_TRUE(host.Valid());
