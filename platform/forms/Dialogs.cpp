@@ -46,6 +46,11 @@ std::vector<ButtonSpec> ButtonsOf(unsigned flags) {
 void SetMessageBoxHook(TMessageBoxHook hook) { Hook() = std::move(hook); }
 
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, unsigned flags) {
+  if (!IsMainThread()) {  // boxes are windows: they live on the main thread
+    int result = IDCANCEL;
+    RunOnMain([&] { result = MessageBox(owner, text, caption, flags); });
+    return result;
+  }
   if (Hook()) return Hook()(TMessageBoxRequest{owner, text, caption, flags});
   Application->EnsureRunning();
   TWinControl* ownerControl = LookupHandle(owner);
