@@ -48,6 +48,7 @@ void TApplication::EnsureRunning() {
   terminated_ = false;
   QGuiApplication::setQuitOnLastWindowClosed(false);
   InstallDispatcher();
+  RefreshGlobalCursor();
 }
 
 void TApplication::Initialize() { EnsureRunning(); }

@@ -242,6 +242,7 @@ int CursorCount();
 
 void RefreshGlobalCursor() {
   static bool overridden = false;
+  if (!qGuiApp) return;  // applied once the application runs
   const TCursor screen = Screen->Cursor();
   const bool hide = CursorCount() < 0 || screen == crNone;
   const bool want = hide || screen != crDefault;
