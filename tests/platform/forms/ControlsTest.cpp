@@ -105,6 +105,20 @@ TEST_F(Painting, AHiddenControlTakesNoPaintMarks) {
   EXPECT_EQ(filler->paints, before + 1);
 }
 
+TEST_F(Painting, AFormMadeAChildOfOneOfOurWindowsPaintsInsideIt) {
+  std::unique_ptr<TForm> inner(TForm::Create<TForm>(nullptr));
+  inner->SetColor(kBlue);
+  inner->SetParentWindow(form->Handle());
+  inner->Show();
+  inner->SetBounds(10, 20, 30, 20);
+  TRect r;
+  ASSERT_TRUE(GetWindowRect(inner->Handle(), &r));
+  EXPECT_EQ(r.Width(), 30);
+  const TBitmap shot = Capture();
+  EXPECT_EQ(shot.Canvas().Pixels(15, 25), kBlue);
+  EXPECT_EQ(shot.Canvas().Pixels(45, 25), kGreen);
+}
+
 using Regions = ShownForm;
 
 TEST_F(Regions, TheWindowTakesTheRegionsShape) {
