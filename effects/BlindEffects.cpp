@@ -5,34 +5,12 @@
 #include <numbers>
 #include <vector>
 
+#include "effects/EffectDrawing.h"
 #include "effects/EffectProcs.h"
 
 namespace {
 
 constexpr long double Pi = std::numbers::pi_v<long double>;
-
-// Selects rgn as the clip, frees it, draws the new picture through it and
-// clears the clip again.
-void DrawThroughRegion(TBitmap& Frame, const TBitmap& NewPicture, HRGN rgn) {
-  TCanvas& canvas = Frame.Canvas();
-  SelectClipRgn(canvas, rgn.get());
-  DeleteObject(rgn);
-  canvas.Draw(0, 0, NewPicture);
-  SelectClipRgn(canvas, nullptr);
-}
-
-struct Metrics {
-  int W, H, Wp, Hp, Z;
-};
-
-Metrics MetricsOf(const TRect& R, int Step, int Progress) {
-  Metrics m{};
-  CalcEffectMetrics(R, Step, Progress, m.W, m.H, m.Wp, m.Hp, m.Z);
-  return m;
-}
-
-// A pitch or divisor of 0 would never advance a loop or would divide by zero.
-int AtLeastOne(int v) { return std::max(v, 1); }
 
 using Rects = std::vector<TRect>;
 
@@ -64,7 +42,7 @@ void DrawRects(TBitmap& Frame, const TBitmap& NewPicture, const Rects& rects) {
 // ---- blinds -------------------------------------------------------------------
 
 void RegularBlind(TBitmap& Frame, const TBitmap& NewPicture, const TRect& R, int Step, int Progress, bool across) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   const int Z = AtLeastOne(m.Z);
   const int pitch = AtLeastOne(across ? m.W / Z : m.H / Z);
   Rects rects;
@@ -73,7 +51,7 @@ void RegularBlind(TBitmap& Frame, const TBitmap& NewPicture, const TRect& R, int
 }
 
 // The pitch is the progress extent itself; the bar fills p per cent of it.
-void UnevenBars(Rects& rects, const Metrics& m, int Progress, bool across, bool fromEnd) {
+void UnevenBars(Rects& rects, const TEffectMetrics& m, int Progress, bool across, bool fromEnd) {
   const int pitch = AtLeastOne(across ? m.Wp : m.Hp);
   const int bar = pitch * Progress / 100;
   const int extent = across ? m.W : m.H, other = across ? m.H : m.W;
@@ -93,7 +71,7 @@ void UnevenBlind(TBitmap& Frame, const TBitmap& NewPicture, const TRect& R, int 
 // Centred bands across the other axis at the regular pitch, then the uneven bars.
 void BandsAndBars(TBitmap& Frame, const TBitmap& NewPicture, const TRect& R, int Step, int Progress, bool barsAcross,
                   bool fromEnd) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   const int Z = AtLeastOne(m.Z);
   const bool bandsAcross = !barsAcross;
   const int pitch = AtLeastOne(bandsAcross ? m.W / Z : m.H / Z);
@@ -138,7 +116,7 @@ void DrawTurnedPolygon(TBitmap& Frame, const TBitmap& NewPicture, std::vector<TP
 }
 
 void Sweep(TBitmap& Frame, const TBitmap& NewPicture, const TRect& R, int Step, int Progress, long double turn) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   const int XC = m.W / 2, YC = m.H / 2;
   const int r = static_cast<int>(std::ceil(std::sqrt(static_cast<long double>(XC) * XC + static_cast<long double>(YC) * YC)));
   DrawThroughRegion(Frame, NewPicture,
@@ -172,7 +150,7 @@ void EffectUnevenBlindFromBottom(TBitmap& Frame, TBitmap& NewPicture, const TRec
 }
 
 void EffectRectangularShred(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   const int Z = AtLeastOne(m.Z);
   const int HW = m.Wp / Z, HH = m.Hp / Z;
   const int n = AtLeastOne(Z > 1 ? Z / 2 : Z);
@@ -205,14 +183,14 @@ void EffectRectanglesBottomToTop(TBitmap& Frame, TBitmap& NewPicture, const TRec
 }
 
 void EffectRotationalRectangle(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   const int XC = m.W / 2, YC = m.H / 2, a = m.Wp / 2, b = m.Hp / 2;
   DrawTurnedPolygon(Frame, NewPicture, {{XC - a, YC - b}, {XC + a, YC - b}, {XC + a, YC + b}, {XC - a, YC + b}}, XC,
                     YC, Progress);
 }
 
 void EffectRotationalStar(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   const int XC = m.W / 2, YC = m.H / 2, a = m.Wp / 2, b = m.Hp / 2;
   DrawTurnedPolygon(Frame, NewPicture,
                     {{XC - 2 * m.Wp, YC},

@@ -4,21 +4,12 @@
 #include <numbers>
 #include <vector>
 
+#include "effects/EffectDrawing.h"
 #include "effects/EffectProcs.h"
 
 namespace {
 
 constexpr long double Pi = std::numbers::pi_v<long double>;
-
-// Selects rgn as the clip, frees it, draws the new picture through it and
-// clears the clip again.
-void DrawThroughRegion(TBitmap& Frame, const TBitmap& NewPicture, HRGN rgn) {
-  TCanvas& canvas = Frame.Canvas();
-  SelectClipRgn(canvas, rgn.get());
-  DeleteObject(rgn);
-  canvas.Draw(0, 0, NewPicture);
-  SelectClipRgn(canvas, nullptr);
-}
 
 // The angle falls from a quarter turn towards 0 as p grows; the sign picks the swing.
 long double SwingAngle(int Progress, bool clockwise) {

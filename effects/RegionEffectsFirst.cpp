@@ -2,79 +2,60 @@
 // the new picture drawn once through it. Curved fronts are rounded
 // rectangles far larger than the frame; bars and shreds come from the shared
 // region makers; the circular reveals are rounded rectangles about the middle.
+#include "effects/EffectDrawing.h"
 #include "effects/EffectProcs.h"
 
 namespace {
 
-struct Metrics {
-  int W, H, Wp, Hp, Z;
-};
-
-Metrics MetricsOf(const TRect& R, int Step, int Progress) {
-  Metrics m{};
-  CalcEffectMetrics(R, Step, Progress, m.W, m.H, m.Wp, m.Hp, m.Z);
-  return m;
-}
-
-// The new picture inside rgn, the old content outside; no clip is left behind.
-// A null region clips nothing, so the whole new picture shows.
-void DrawThrough(TBitmap& Frame, const TBitmap& NewPicture, HRGN rgn) {
-  TCanvas& canvas = Frame.Canvas();
-  SelectClipRgn(canvas, rgn.get());
-  DeleteObject(rgn);
-  canvas.Draw(0, 0, NewPicture);
-  SelectClipRgn(canvas, nullptr);
-}
-
 // ---- curved edges and corners -----------------------------------------------
 
-HRGN CurvedFromLeft(const Metrics& m) { return CreateRoundRectRgn(-2 * m.W, -5, 2 * m.Wp, m.H + 5, 2 * m.W, 2 * m.W); }
-HRGN CurvedFromRight(const Metrics& m) {
+HRGN CurvedFromLeft(const TEffectMetrics& m) { return CreateRoundRectRgn(-2 * m.W, -5, 2 * m.Wp, m.H + 5, 2 * m.W, 2 * m.W); }
+HRGN CurvedFromRight(const TEffectMetrics& m) {
   return CreateRoundRectRgn(m.W - 2 * m.Wp, -5, 3 * m.W, m.H + 5, 2 * m.W, 2 * m.W);
 }
-HRGN CurvedFromTop(const Metrics& m) { return CreateRoundRectRgn(-5, -2 * m.H, m.W + 5, 2 * m.Hp, 2 * m.H, 2 * m.H); }
-HRGN CurvedFromBottom(const Metrics& m) {
+HRGN CurvedFromTop(const TEffectMetrics& m) { return CreateRoundRectRgn(-5, -2 * m.H, m.W + 5, 2 * m.Hp, 2 * m.H, 2 * m.H); }
+HRGN CurvedFromBottom(const TEffectMetrics& m) {
   return CreateRoundRectRgn(-5, m.H - 2 * m.Hp, m.W + 5, 3 * m.H, 2 * m.H, 2 * m.H);
 }
 
-HRGN CurvedFromTopLeft(const Metrics& m) {
+HRGN CurvedFromTopLeft(const TEffectMetrics& m) {
   return CreateRoundRectRgn(-2 * m.W, -2 * m.H, 2 * m.Wp, 2 * m.Hp, 2 * m.W, 2 * m.H);
 }
-HRGN CurvedFromTopRight(const Metrics& m) {
+HRGN CurvedFromTopRight(const TEffectMetrics& m) {
   return CreateRoundRectRgn(m.W - 2 * m.Wp, -2 * m.H, 3 * m.W, 2 * m.Hp, 2 * m.W, 2 * m.H);
 }
-HRGN CurvedFromBottomLeft(const Metrics& m) {
+HRGN CurvedFromBottomLeft(const TEffectMetrics& m) {
   return CreateRoundRectRgn(-2 * m.W, m.H - 2 * m.Hp, 2 * m.Wp, 3 * m.H, 2 * m.W, 2 * m.H);
 }
 // A circular front where the other corners have an elliptic one.
-HRGN CurvedFromBottomRight(const Metrics& m) {
+HRGN CurvedFromBottomRight(const TEffectMetrics& m) {
   return CreateRoundRectRgn(m.W - 2 * m.Wp, m.H - 2 * m.Hp, 3 * m.W, 3 * m.H, 2 * m.H, 2 * m.H);
 }
 
 // ---- bars and shreds ------------------------------------------------------------
 
 template <int Kind>
-HRGN BarsAcross(const Metrics& m) { return CreateBarRegion(2 * m.Wp, 0, m.W, m.H, m.Z, Kind, 0); }
+HRGN BarsAcross(const TEffectMetrics& m) { return CreateBarRegion(2 * m.Wp, 0, m.W, m.H, m.Z, Kind, 0); }
 template <int Kind>
-HRGN BarsDown(const Metrics& m) { return CreateBarRegion(0, 2 * m.Hp, m.W, m.H, m.Z, 0, Kind); }
+HRGN BarsDown(const TEffectMetrics& m) { return CreateBarRegion(0, 2 * m.Hp, m.W, m.H, m.Z, 0, Kind); }
 // Both sets at once from opposite sides, never snapped.
-HRGN BarsFromBothSides(const Metrics& m) { return CreateBarRegion(m.Wp, 0, m.W, m.H, 0, 3, 0); }
-HRGN BarsFromTopAndBottom(const Metrics& m) { return CreateBarRegion(0, m.Hp, m.W, m.H, 0, 0, 3); }
+HRGN BarsFromBothSides(const TEffectMetrics& m) { return CreateBarRegion(m.Wp, 0, m.W, m.H, 0, 3, 0); }
+HRGN BarsFromTopAndBottom(const TEffectMetrics& m) { return CreateBarRegion(0, m.Hp, m.W, m.H, 0, 0, 3); }
 
 template <int Kind>
-HRGN ShredAcross(const Metrics& m) { return CreateShredRegion(m.Wp, 0, m.W, m.H, Kind, 0); }
+HRGN ShredAcross(const TEffectMetrics& m) { return CreateShredRegion(m.Wp, 0, m.W, m.H, Kind, 0); }
 template <int Kind>
-HRGN ShredDown(const Metrics& m) { return CreateShredRegion(0, m.Hp, m.W, m.H, 0, Kind); }
+HRGN ShredDown(const TEffectMetrics& m) { return CreateShredRegion(0, m.Hp, m.W, m.H, 0, Kind); }
 
 // ---- circular reveals -------------------------------------------------------------
 
-HRGN CircleFromCentre(const Metrics& m) {
+HRGN CircleFromCentre(const TEffectMetrics& m) {
   const int cx = m.W / 2, cy = m.H / 2;
   return CreateRoundRectRgn(cx - m.Wp, cy - m.Hp, cx + m.Wp, cy + m.Hp, 9 * m.Wp / 5, 9 * m.Hp / 5);
 }
 
 // The frame outside a shape that shrinks from about twice the frame's size.
-HRGN CircleToCentre(const Metrics& m) {
+HRGN CircleToCentre(const TEffectMetrics& m) {
   HRGN frame = CreateRectRgnIndirect(Rect(0, 0, m.W, m.H));
   HRGN shape = CreateRoundRectRgn(m.Wp - m.W / 2, m.Hp - m.H / 2, 3 * m.W / 2 - m.Wp, 3 * m.H / 2 - m.Hp,
                                   9 * (m.W - m.Wp) / 5, 9 * (m.H - m.Hp) / 5);
@@ -82,10 +63,10 @@ HRGN CircleToCentre(const Metrics& m) {
   return frame;
 }
 
-using RegionOf = HRGN (*)(const Metrics&);
+using RegionOf = HRGN (*)(const TEffectMetrics&);
 
 void RevealThrough(RegionOf region, TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  DrawThrough(Frame, NewPicture, region(MetricsOf(R, Step, Progress)));
+  DrawThroughRegion(Frame, NewPicture, region(MetricsOf(R, Step, Progress)));
 }
 
 }  // namespace

@@ -6,45 +6,26 @@
 #include <iterator>
 #include <vector>
 
+#include "effects/EffectDrawing.h"
 #include "effects/EffectProcs.h"
 
 namespace {
 
-// Selects rgn as the clip, frees it, draws the new picture through it and
-// clears the clip again.
-void DrawThroughRegion(TBitmap& Frame, const TBitmap& NewPicture, HRGN rgn) {
-  TCanvas& canvas = Frame.Canvas();
-  SelectClipRgn(canvas, rgn.get());
-  DeleteObject(rgn);
-  canvas.Draw(0, 0, NewPicture);
-  SelectClipRgn(canvas, nullptr);
-}
-
-struct Metrics {
-  int W, H, Wp, Hp, Z;
-};
-
-Metrics MetricsOf(const TRect& R, int Step, int Progress) {
-  Metrics m{};
-  CalcEffectMetrics(R, Step, Progress, m.W, m.H, m.Wp, m.Hp, m.Z);
-  return m;
-}
-
 // Bands in both directions, with doubled extents so each set fills in one half.
 void CrissCross(TBitmap& Frame, const TBitmap& NewPicture, const TRect& R, int Step, int Progress, int XK, int YK) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   DrawThroughRegion(Frame, NewPicture, CreateBarRegion(2 * m.Wp, 2 * m.Hp, m.W, m.H, m.Z, XK, YK));
 }
 
 // Bands from both sides in one direction, from one side in the other, plain extents.
 void CrissCrossPlain(TBitmap& Frame, const TBitmap& NewPicture, const TRect& R, int Step, int Progress, int XK,
                      int YK) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   DrawThroughRegion(Frame, NewPicture, CreateBarRegion(m.Wp, m.Hp, m.W, m.H, m.Z, XK, YK));
 }
 
 void UnevenShred(TBitmap& Frame, const TBitmap& NewPicture, const TRect& R, int Step, int Progress, int XK, int YK) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   DrawThroughRegion(Frame, NewPicture, CreateShredRegion(m.Wp, m.Hp, m.W, m.H, XK, YK));
 }
 
@@ -108,7 +89,7 @@ void JoinRow(std::vector<TRegion::Span>& row) {
 // joined, clipped to the frame.
 class TriangleGrid {
  public:
-  explicit TriangleGrid(const Metrics& m)
+  explicit TriangleGrid(const TEffectMetrics& m)
       : m_(m), N_(std::max(m.Z > 1 ? m.Z / 2 : m.Z, 1)),  // a grid of 0 cells is undefined
         Wc_(m.W / N_), Hc_(m.H / N_), b_(m.Hp / N_), shape_(TriangleTemplate(m.Wp / N_, b_)) {}
 
@@ -153,7 +134,7 @@ class TriangleGrid {
 
   static int CeilDiv(int v, int d) { return v > 0 ? (v + d - 1) / d : v / d; }
 
-  Metrics m_;
+  TEffectMetrics m_;
   int N_, Wc_, Hc_, b_;
   std::vector<TRegion::Span> shape_;
   std::vector<TRegion::Span> row_, run_, merged_;  // reused from row to row
@@ -198,14 +179,14 @@ void EffectCrissCrossLeftRightTop(TBitmap& Frame, TBitmap& NewPicture, const TRe
   CrissCrossPlain(Frame, NewPicture, R, Step, Progress, 3, 2);
 }
 void EffectCrissCrossAllSides(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   DrawThroughRegion(Frame, NewPicture, CreateBarRegion(m.Wp, m.Hp, m.W, m.H, 0, 3, 3));
 }
 
 // Bands from the right and bottom meet bands from the left and top: the
 // intersection starts as a lattice at the bottom-left and top-right corners.
 void EffectCrissCrossBottomLeftTopRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   HRGN result = CreateBarRegion(2 * m.Wp, 2 * m.Hp, m.W, m.H, m.Z, 1, 1);
   HRGN other = CreateBarRegion(2 * m.Wp, 2 * m.Hp, m.W, m.H, m.Z, 2, 2);
   CombineRgn(result.get(), result.get(), other.get(), RGN_AND);
@@ -245,35 +226,35 @@ void EffectUnevenShredToCenter(TBitmap& Frame, TBitmap& NewPicture, const TRect&
 }
 
 void EffectRevealDiagonalFromTopLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   DrawTriangles(Frame, NewPicture, {{{0, 0}, {2 * m.Wp, 0}, {0, 2 * m.Hp}}});
 }
 void EffectRevealDiagonalFromTopRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   DrawTriangles(Frame, NewPicture, {{{m.W, 0}, {m.W - 2 * m.Wp, 0}, {m.W, 2 * m.Hp}}});
 }
 void EffectRevealDiagonalFromBottomLeft(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   DrawTriangles(Frame, NewPicture, {{{0, m.H}, {2 * m.Wp, m.H}, {0, m.H - 2 * m.Hp}}});
 }
 void EffectRevealDiagonalFromBottomRight(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   DrawTriangles(Frame, NewPicture, {{{m.W, m.H}, {m.W - 2 * m.Wp, m.H}, {m.W, m.H - 2 * m.Hp}}});
 }
 
 void EffectDiagonalSweepAnticlockwise(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   DrawTriangles(Frame, NewPicture,
                 {{{0, m.H}, {0, 0}, {m.Wp, m.H}}, {{m.W, m.H}, {m.W, 0}, {m.W - m.Wp, 0}}});
 }
 void EffectDiagonalSweepClockwise(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   DrawTriangles(Frame, NewPicture,
                 {{{m.W, 0}, {0, 0}, {m.W, m.Hp}}, {{m.W, m.H}, {0, m.H}, {0, m.H - m.Hp}}});
 }
 
 void EffectStarburstClockwise(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  const Metrics m = MetricsOf(R, Step, Progress);
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
   const TPoint C{m.W / 2, m.H / 2};
   DrawTriangles(Frame, NewPicture,
                 {{C, {0, m.H}, {0, m.H - m.Hp}},

@@ -380,16 +380,18 @@ TRect Normalised(const TRect& r) {
 }
 
 // Spans of the rectangles that cover one band of rows; active is sorted by Left.
-std::vector<TRegion::Span> MergedSpans(const std::vector<const TRect*>& active) {
-  std::vector<TRegion::Span> spans;
-  spans.reserve(active.size());
+std::vector<TRegion::Span> MergedSpans(const std::vector<const TRect*>& active,
+                                       std::vector<TRegion::Span>& scratch) {
+  // Merged in reused scratch and copied out at their exact count, so no band
+  // holds room for every active box (the allocator would trim and fault it in again).
+  scratch.clear();
   for (const TRect* r : active) {
-    if (!spans.empty() && r->Left <= spans.back().Right)
-      spans.back().Right = std::max(spans.back().Right, r->Right);
+    if (!scratch.empty() && r->Left <= scratch.back().Right)
+      scratch.back().Right = std::max(scratch.back().Right, r->Right);
     else
-      spans.push_back({r->Left, r->Right});
+      scratch.push_back({r->Left, r->Right});
   }
-  return spans;
+  return {scratch.begin(), scratch.end()};
 }
 
 // Collects the rectangles of one region maker, remembering whether any was made.
@@ -422,6 +424,7 @@ HRGN RegionFromRects(const std::vector<TRect>& rects) {
 
   std::vector<TRegion::Band> bands;
   std::vector<const TRect*> active;  // the boxes over the current band, sorted by Left
+  std::vector<TRegion::Span> scratch;
   auto byLeft = [](const TRect* a, const TRect* b) { return a->Left < b->Left; };
   size_t next = 0;
   for (size_t e = 0; e + 1 < edges.size(); ++e) {
@@ -429,7 +432,7 @@ HRGN RegionFromRects(const std::vector<TRect>& rects) {
     std::erase_if(active, [y0](const TRect* r) { return r->Bottom <= y0; });
     for (; next < boxes.size() && boxes[next].Top <= y0; ++next)
       active.insert(std::upper_bound(active.begin(), active.end(), &boxes[next], byLeft), &boxes[next]);
-    if (!active.empty()) bands.push_back({y0, y1, MergedSpans(active)});
+    if (!active.empty()) bands.push_back({y0, y1, MergedSpans(active, scratch)});
   }
   return std::make_unique<TRegion>(TRegion::FromBands(std::move(bands)));
 }
