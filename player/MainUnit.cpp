@@ -1,6 +1,7 @@
 #include "player/MainUnit.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "effects/TransitionEffects.h"
@@ -41,6 +42,11 @@ void ForEachListItem(std::string s, F&& f) {
 }
 
 std::string ItemKey(const char* prefix, int i) { return prefix + IntToStr(i); }
+
+// Seconds as the timer's milliseconds, held within its range.
+unsigned DwellInterval(int seconds) {
+  return static_cast<unsigned>(std::clamp(seconds * 1000LL, 0LL, static_cast<long long>(UINT_MAX)));
+}
 
 // A w x h copy of the whole source, smoothly resampled.
 void SmoothStretch(TBitmap& target, int w, int h, const TBitmap& source) {
@@ -446,7 +452,7 @@ void TFrmMain::LoadOptionSteps(const TIniFile& Ini) {
   LoadBackgroundOptions(Ini);
   I_ComImagesize = Ini.ReadInteger("Options", "I_ComImagesize", 0);
   I_EdtTime = Ini.ReadInteger("Options", "I_EdtTime", 4);
-  Timer1->SetInterval(static_cast<unsigned>(std::max(I_EdtTime, 0)) * 1000u);
+  Timer1->SetInterval(DwellInterval(I_EdtTime));
   LoadEffectsAndMasks(Ini);
   V_ComVideoSize = Ini.ReadInteger("Options", "V_ComVideoSize", 0);
   V_CheckMuteAudio = Ini.ReadBool("Options", "V_CheckMuteAudio", true);
@@ -510,13 +516,20 @@ void TFrmMain::LoadEffectsAndMasks(const TIniFile& Ini) {
   });
 }
 
+namespace {
+// A list count beyond this would only stall the start on empty items.
+int ListCount(const TIniFile& Ini, const char* Section) {
+  return std::min(Ini.ReadInteger(Section, "Number", 0), MaxListItems);
+}
+}  // namespace
+
 void TFrmMain::LoadMediaAndMusic(const TIniFile& Ini) {
-  MediaCount = Ini.ReadInteger("Media", "Number", 0);
+  MediaCount = ListCount(Ini, "Media");
   for (int i = 0; i < MediaCount; ++i) {
     MediaFiles.Add(Ini.ReadString("Media", ItemKey("Item", i), ""));
     MediaCaptions.Add(Ini.ReadString("Media", ItemKey("ItemCaption", i), ""));
   }
-  const int m = Ini.ReadInteger("Music", "Number", 0);
+  const int m = ListCount(Ini, "Music");
   if (m <= 0) return;
   for (int i = 0; i < m; ++i) MusicFiles.Add(Ini.ReadString("Music", ItemKey("Item", i), ""));
   MusicMode = Ini.ReadBool("Music", "SelectOneFlag", false) ? 2 : Ini.ReadInteger("Music", "PlayIndex", 0);

@@ -17,6 +17,8 @@
 
 constexpr int EffectNumbers = 150;
 constexpr int MaskSlots = 99;
+// The most media or music items read.
+constexpr int MaxListItems = 10000;
 using TEffectFlags = std::array<bool, EffectNumbers>;
 
 class TFrmMain : public TForm {

@@ -147,6 +147,11 @@ TEST_F(ShowOptions, MediaAndMusicLists) {
   EXPECT_EQ(Load({kFont}, {"[Music]", "Number=1", "SelectOneFlag=1", "PlayIndex=1"}).MusicMode, 2);
   EXPECT_EQ(Load({kFont}, {"[Music]", "Number=0", "SelectOneFlag=1"}).MusicMode, 0);
   EXPECT_EQ(Load({kFont}, {"[Music]", "Number=1", "PlayIndex=7"}).MusicMode, 7);
+  // An absurd count is bounded instead of stalling the start.
+  TFrmMain& huge = Load({kFont}, {"[Media]", "Number=2147483647", "Item0=a.jpg"});
+  EXPECT_EQ(huge.MediaCount, MaxListItems);
+  EXPECT_EQ(huge.MediaFiles.Count(), MaxListItems);
+  EXPECT_EQ(huge.MediaFiles[0], "a.jpg");
 }
 
 // The caption font fails before the exit options come; they are read all the
