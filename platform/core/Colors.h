@@ -43,7 +43,9 @@ constexpr TColor clInactiveBorder = SystemColor(11);
 constexpr TColor clAppWorkSpace = SystemColor(12);
 constexpr TColor clHighlight = SystemColor(13);
 constexpr TColor clHighlightText = SystemColor(14);
-// clWindow (5), clWindowText (8) and clBtnFace (15) come with platform/forms/Controls.h.
+constexpr TColor clWindow = SystemColor(5);
+constexpr TColor clWindowText = SystemColor(8);
+constexpr TColor clBtnFace = SystemColor(15);
 constexpr TColor clBtnShadow = SystemColor(16);
 constexpr TColor clGrayText = SystemColor(17);
 constexpr TColor clBtnText = SystemColor(18);

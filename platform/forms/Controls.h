@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Colors.h"
 #include "platform/forms/Classes.h"
 #include "platform/forms/Messages.h"
 #include "platform/graphics/Graphics.h"
@@ -51,11 +52,6 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
-
-// The standard colours the controls start with (system colours, resolved when drawn).
-constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
-constexpr TColor clWindow = static_cast<TColor>(0x80000005);
-constexpr TColor clWindowText = static_cast<TColor>(0x80000008);
 
 class TControl : public TComponent {
  public:

@@ -8,9 +8,6 @@
 using namespace forms_detail;
 
 namespace {
-constexpr TColor clBtnHighlight = static_cast<TColor>(0x80000014);
-constexpr TColor clBtnShadow = static_cast<TColor>(0x80000010);
-constexpr TColor clBlack = 0x000000;
 
 void Line(TCanvas& c, int x1, int y1, int x2, int y2, TColor color) {
   c.Pen.Color = color;
