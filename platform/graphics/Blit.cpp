@@ -1,5 +1,6 @@
 // The one stretch blit: nearest-pixel and area-averaging stretches, every ROP,
 // clipping by region bands, mirroring and copies of a bitmap onto itself.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,124 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Spans.h"
 
+// AVX2 kernels are compiled for x86 and chosen at run time when the CPU has them.
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define BLIT_AVX2_KERNELS 1
+#endif
+
+using graphics_detail::ColumnSampler;
 using graphics_detail::ForEachVisibleSpan;
+
+// ---- sampling rows through a column table ------------------------------------
+
+namespace {
+
+#ifdef BLIT_AVX2_KERNELS
+bool CanUseAvx2() { return __builtin_cpu_supports("avx2"); }
+
+// Each group of eight destination pixels is a permutation of the eight source pixels at its base.
+[[gnu::target("avx2")]] void PermuteGroupsOf8(TPixel* d, const TPixel* s, const int* base, const int32_t* lane,
+                                              int groups) {
+  for (int g = 0; g < groups; ++g) {
+    const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + base[g]));
+    const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane + 8 * g));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * g), _mm256_permutevar8x32_epi32(window, index));
+  }
+}
+
+// As above from sixteen source pixels: lanes 8 to 15 pick from the upper half.
+[[gnu::target("avx2")]] void PermuteGroupsOf16(TPixel* d, const TPixel* s, const int* base, const int32_t* lane,
+                                               int groups) {
+  const __m256i seven = _mm256_set1_epi32(7);
+  for (int g = 0; g < groups; ++g) {
+    const TPixel* w = s + base[g];
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8));
+    const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane + 8 * g));
+    const __m256i fromLow = _mm256_permutevar8x32_epi32(low, index);
+    const __m256i fromHigh = _mm256_permutevar8x32_epi32(high, index);
+    const __m256i pixels = _mm256_blendv_epi8(fromLow, fromHigh, _mm256_cmpgt_epi32(index, seven));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * g), pixels);
+  }
+}
+#else
+bool CanUseAvx2() { return false; }
+#endif
+
+}  // namespace
+
+namespace graphics_detail {
+
+ColumnSampler::ColumnSampler(int lo, int hi, const int* src, int readLo, int readHi, bool allowVector)
+    : lo_(lo), hi_(hi), xs_(src - lo) {
+  if (lo >= hi) return;
+  straight_ = true;
+  for (int x = lo + 1; x < hi && straight_; ++x) straight_ = xs_[x] == xs_[x - 1] + 1;
+  shift_ = xs_[lo] - lo;
+  if (!straight_ && allowVector && CanUseAvx2()) PlanGroups(readLo, readHi);
+}
+
+void ColumnSampler::PlanGroups(int readLo, int readHi) {
+  const int groups = (hi_ - lo_) / 8;
+  int widest = 0;
+  for (int g = 0; g < groups; ++g) {
+    const int* xs = xs_ + lo_ + 8 * g;
+    widest = std::max(widest, *std::max_element(xs, xs + 8) - *std::min_element(xs, xs + 8) + 1);
+  }
+  const int window = widest <= 8 ? 8 : widest <= 16 ? 16 : 0;
+  if (groups == 0 || window == 0 || readHi - readLo < window) return;
+  window_ = window;
+  base_.resize(static_cast<size_t>(groups));
+  lane_.resize(static_cast<size_t>(groups) * 8);
+  for (int g = 0; g < groups; ++g) {
+    const int* xs = xs_ + lo_ + 8 * g;
+    // The window stays inside the readable columns; its lanes shift accordingly.
+    const int base = std::min(*std::min_element(xs, xs + 8), readHi - window);
+    base_[static_cast<size_t>(g)] = base;
+    for (int j = 0; j < 8; ++j) lane_[static_cast<size_t>(g) * 8 + j] = xs[j] - base;
+  }
+}
+
+void ColumnSampler::SampleScalar(TPixel* d, const TPixel* s, int x0, int x1) const {
+  // Four loads before four stores: d may alias s as far as the compiler knows.
+  int x = x0;
+  for (; x + 4 <= x1; x += 4) {
+    const TPixel a = s[xs_[x]], b = s[xs_[x + 1]], c = s[xs_[x + 2]], e = s[xs_[x + 3]];
+    d[x] = a;
+    d[x + 1] = b;
+    d[x + 2] = c;
+    d[x + 3] = e;
+  }
+  for (; x < x1; ++x) d[x] = s[xs_[x]];
+}
+
+void ColumnSampler::Sample(TPixel* d, const TPixel* s, int x0, int x1) const {
+  if (x0 >= x1) return;
+  if (straight_) {
+    std::memmove(d + x0, s + x0 + shift_, sizeof(TPixel) * static_cast<size_t>(x1 - x0));
+    return;
+  }
+  // Whole groups of eight, counted from lo, go through the vector kernel; the ends one by one.
+  const int g0 = (x0 - lo_ + 7) / 8, g1 = (x1 - lo_) / 8;
+  if (window_ == 0 || g0 >= g1) {
+    SampleScalar(d, s, x0, x1);
+    return;
+  }
+  const int a = lo_ + 8 * g0, b = lo_ + 8 * g1;
+  SampleScalar(d, s, x0, a);
+#ifdef BLIT_AVX2_KERNELS
+  const int* base = base_.data() + g0;
+  const int32_t* lane = lane_.data() + 8 * static_cast<size_t>(g0);
+  if (window_ == 8)
+    PermuteGroupsOf8(d + a, s, base, lane, g1 - g0);
+  else
+    PermuteGroupsOf16(d + a, s, base, lane, g1 - g0);
+#endif
+  SampleScalar(d, s, b, x1);
+}
+
+}  // namespace graphics_detail
 
 namespace {
 
@@ -137,22 +255,39 @@ bool UsesSource(RopKind k) { return k != RopKind::DstInvert && k != RopKind::Bla
 struct SourceView {
   const TPixel* base;  // pixel (0, 0) in source coordinates
   long stride;
+  int readLo, readHi;  // the columns that may be read
   const TPixel* Row(int y) const { return base + y * stride; }
 };
 
-// Copies source rows [y0, y1) and columns [x0, x1) so that a bitmap can be drawn onto itself.
-struct SourceCopy {
-  std::vector<TPixel> pixels;
-  SourceView view{};
-};
+SourceView ViewOf(const TBitmap& bmp) { return {bmp.Bits(), bmp.Width(), 0, bmp.Width()}; }
 
-void TakeCopy(SourceCopy& copy, const TBitmap& bmp, int x0, int x1, int y0, int y1) {
-  const int w = x1 - x0;
-  copy.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(y1 - y0));
-  for (int y = y0; y < y1; ++y)
-    std::memcpy(copy.pixels.data() + static_cast<size_t>(y - y0) * w, bmp.ScanLine(y) + x0, sizeof(TPixel) * w);
-  copy.view = {copy.pixels.data() - x0 - static_cast<long>(y0) * w, w};
-}
+// Copies source rows [y0, y1) and columns [x0, x1) so that a bitmap can be drawn onto itself.
+// The buffer is kept per thread for the next call while it is small; a large one is given back.
+class SourceCopy {
+ public:
+  SourceCopy() = default;
+  SourceCopy(const SourceCopy&) = delete;
+  SourceCopy& operator=(const SourceCopy&) = delete;
+  ~SourceCopy() {
+    if (Pixels().capacity() > kKeptPixels) std::vector<TPixel>().swap(Pixels());
+  }
+
+  SourceView Take(const TBitmap& bmp, int x0, int x1, int y0, int y1) {
+    const int w = x1 - x0;
+    std::vector<TPixel>& pixels = Pixels();
+    pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(y1 - y0));
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(pixels.data() + static_cast<size_t>(y - y0) * w, bmp.ScanLine(y) + x0, sizeof(TPixel) * w);
+    return {pixels.data() - x0 - static_cast<long>(y0) * w, w, x0, x1};
+  }
+
+ private:
+  static constexpr size_t kKeptPixels = size_t{1} << 18;
+  static std::vector<TPixel>& Pixels() {
+    thread_local std::vector<TPixel> pixels;
+    return pixels;
+  }
+};
 
 void MinMax(const std::vector<int>& v, int& lo, int& hi) {
   lo = *std::min_element(v.begin(), v.end());
@@ -197,55 +332,77 @@ void BlitOneToOne(const BlitJob& job, const SourceView& src, const TRect& v, int
   });
 }
 
-void BlitNearest(const BlitJob& job, const SourceView& src, const TRect& v, const NearestTable& cols,
-                 const NearestTable& rows) {
-  DispatchRop(job.rop, [&]<RopKind K>() {
-    const int* xs = cols.src.data() - cols.lo;
-    const int* ys = rows.src.data() - rows.lo;
-    int lastY = -1, lastX0 = 0, lastX1 = 0;
-    // Starts of the runs of equal source columns, when enlarging; the end closes the list.
-    std::vector<int> runs;
-    const int width = cols.hi - cols.lo;
-    if (width > 0 && (std::abs(cols.src.back() - cols.src.front()) + 1) * 2 <= width) {
-      for (int x = cols.lo; x < cols.hi; ++x)
-        if (x == cols.lo || xs[x] != xs[x - 1]) runs.push_back(x);
-      runs.push_back(cols.hi);
+// Onto itself with rows mapped monotonically, the rows whose source lies above them go bottom-up
+// first and the others top-down after: then no row is overwritten before it is read. Rows
+// [first, last) are the ones reading above; nullopt when the mapping gives no such order.
+struct UpwardRows {
+  int first, last;
+};
+
+std::optional<UpwardRows> RowsReadingAbove(const NearestTable& rows) {
+  const int* ys = rows.src.data() - rows.lo;
+  int first = rows.hi, last = rows.hi;
+  for (int y = rows.lo; y < rows.hi; ++y)
+    if (ys[y] < y) {
+      first = y;
+      break;
     }
-    ForEachVisibleSpan(job.clip, v, false, [&](int y, int x0, int x1) {
+  for (last = first; last < rows.hi && ys[last] < last;) ++last;
+  for (int y = last; y < rows.hi; ++y)
+    if (ys[y] < y) return std::nullopt;
+  for (int y = rows.lo + 1; y < rows.hi; ++y)
+    if (ys[y] < ys[y - 1]) return std::nullopt;
+  return UpwardRows{first, last};
+}
+
+// The visible rows, in the order above when drawing onto itself.
+template <typename F>
+void ForEachRowInSafeOrder(const TRegion* clip, const TRect& v, std::optional<UpwardRows> upward, F&& fn) {
+  if (!upward) {
+    ForEachVisibleSpan(clip, v, false, fn);
+    return;
+  }
+  ForEachVisibleSpan(clip, TRect{v.Left, upward->first, v.Right, upward->last}, true, fn);
+  ForEachVisibleSpan(clip, TRect{v.Left, v.Top, v.Right, std::min(v.Bottom, upward->first)}, false, fn);
+  ForEachVisibleSpan(clip, TRect{v.Left, std::max(v.Top, upward->last), v.Right, v.Bottom}, false, fn);
+}
+
+// With upward set, the source is the destination bitmap itself, read in that order.
+void BlitNearest(const BlitJob& job, const SourceView& src, const TRect& v, const NearestTable& cols,
+                 const NearestTable& rows, std::optional<UpwardRows> upward) {
+  const ColumnSampler sampler(cols.lo, cols.hi, cols.src.data(), src.readLo, src.readHi);
+  std::vector<TPixel> lineBuffer(static_cast<size_t>(cols.hi - cols.lo));
+  TPixel* line = lineBuffer.data() - cols.lo;  // indexed by destination column
+  const int* ys = rows.src.data() - rows.lo;
+  const bool inPlace = upward.has_value();
+  DispatchRop(job.rop, [&]<RopKind K>() {
+    // The row drawn last and its last span: a row of the same source row and span is a copy of it.
+    bool drewRow = false;
+    int lastY = 0, lastX0 = 0, lastX1 = 0;
+    ForEachRowInSafeOrder(job.clip, v, upward, [&](int y, int x0, int x1) {
       TPixel* d = job.dst.ScanLine(y);
       const TPixel* s = src.Row(ys[y]);
-      if (job.key) {
-        for (int x = x0; x < x1; ++x)
-          if (!KeyedOut(job, s[xs[x]])) d[x] = Apply<K>(s[xs[x]], d[x]);
-        return;
-      }
-      // Rows repeated by an enlargement are copies of the row just written.
+      const size_t bytes = sizeof(TPixel) * static_cast<size_t>(x1 - x0);
       if constexpr (K == RopKind::Copy) {
-        if (y > rows.lo && ys[y] == ys[y - 1] && y - 1 == lastY && x0 == lastX0 && x1 == lastX1) {
-          std::memcpy(d + x0, job.dst.ScanLine(y - 1) + x0, sizeof(TPixel) * static_cast<size_t>(x1 - x0));
-          lastY = y;
-          return;
-        }
-      }
-      // A whole enlarged row: each source pixel fills its run of destination pixels.
-      if constexpr (K == RopKind::Copy) {
-        if (!runs.empty() && x0 == cols.lo && x1 == cols.hi) {
-          for (size_t r = 0; r + 1 < runs.size(); ++r) std::fill(d + runs[r], d + runs[r + 1], s[xs[runs[r]]]);
+        if (!job.key) {
+          if (drewRow && std::abs(lastY - y) == 1 && ys[lastY] == ys[y] && x0 == lastX0 && x1 == lastX1) {
+            std::memcpy(d + x0, job.dst.ScanLine(lastY) + x0, bytes);
+          } else if (inPlace && ys[y] == y && !sampler.Straight()) {
+            sampler.Sample(line, s, x0, x1);
+            std::memcpy(d + x0, line + x0, bytes);
+          } else {
+            sampler.Sample(d, s, x0, x1);
+          }
+          drewRow = true;
           lastY = y;
           lastX0 = x0;
           lastX1 = x1;
           return;
         }
       }
-      // The next source row is on its way while this one is sampled.
-      const TPixel* next = y + 1 < rows.hi ? src.Row(ys[y + 1]) : nullptr;
-      for (int x = x0; x < x1; ++x) {
-        if (next && ((x - x0) & 15) == 0) __builtin_prefetch(next + xs[x]);
-        d[x] = Apply<K>(s[xs[x]], d[x]);
-      }
-      lastY = y;
-      lastX0 = x0;
-      lastX1 = x1;
+      sampler.Sample(line, s, x0, x1);
+      for (int x = x0; x < x1; ++x)
+        if (!KeyedOut(job, line[x])) d[x] = Apply<K>(line[x], d[x]);
     });
   });
 }
@@ -396,7 +553,7 @@ bool StretchBltKeyed(TCanvas& dest, int dx, int dy, int dw, int dh, const TCanva
   }
   if (srcBmp.Width() == 0 || srcBmp.Height() == 0) return true;
   const bool self = &dst == &srcBmp;
-  SourceView view{srcBmp.Bits(), srcBmp.Width()};
+  SourceView view = ViewOf(srcBmp);
   SourceCopy copy;
 
   if (dest.StretchMode() == HALFTONE && (ax.n != ax.m || ay.n != ay.m)) {
@@ -407,8 +564,7 @@ bool StretchBltKeyed(TCanvas& dest, int dx, int dy, int dw, int dh, const TCanva
       int x0, x1, y0, y1;
       MinMax(cols.src, x0, x1);
       MinMax(rows.src, y0, y1);
-      TakeCopy(copy, srcBmp, x0, x1, y0, y1);
-      view = copy.view;
+      view = copy.Take(srcBmp, x0, x1, y0, y1);
     }
     BlitAveraged(job, view, cols, rows);
     return true;
@@ -429,14 +585,18 @@ bool StretchBltKeyed(TCanvas& dest, int dx, int dy, int dw, int dh, const TCanva
   const NearestTable rows = BuildNearest(ay, dst.Height(), srcBmp.Height());
   const TRect v{cols.lo, rows.lo, cols.hi, rows.hi};
   if (v.IsEmpty()) return true;
+  std::optional<UpwardRows> upward;
   if (self) {
     int x0, x1, y0, y1;
     MinMax(cols.src, x0, x1);
     MinMax(rows.src, y0, y1);
-    TakeCopy(copy, srcBmp, x0, x1, y0, y1);
-    view = copy.view;
+    const bool overlaps = x0 < v.Right && v.Left < x1 && y0 < v.Bottom && v.Top < y1;
+    if (overlaps) {
+      upward = RowsReadingAbove(rows);
+      if (!upward) view = copy.Take(srcBmp, x0, x1, y0, y1);
+    }
   }
-  BlitNearest(job, view, v, cols, rows);
+  BlitNearest(job, view, v, cols, rows, upward);
   return true;
 }
 
