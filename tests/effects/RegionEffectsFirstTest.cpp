@@ -303,6 +303,31 @@ TEST(Curves, NewPartOnlyGrows) {
     }
 }
 
+// On an odd frame, where the shapes have straight runs or a tip on a middle
+// row or column, their edges are exact: the new picture starts or stops at
+// the box's own coordinate (2Wp, W - 2Wp, W div 2 - Wp, (3W) div 2 - Wp, ...).
+TEST(Curves, EdgesOnAnOddFrameAreExact) {
+  struct Edge {
+    int style, p, x, y;
+    bool isNew;
+  } edges[] = {
+      // 121 x 91, p 30: Wp 36, Hp 27; the tips lie on row 45 and column 60.
+      {58, 30, 71, 45, true},  {58, 30, 72, 45, false}, {59, 30, 49, 45, true},  {59, 30, 48, 45, false},
+      {69, 30, 60, 53, true},  {69, 30, 60, 54, false}, {70, 30, 60, 37, true},  {70, 30, 60, 36, false},
+      // p 20: Wp 24, Hp 18; box (36, 27, 84, 63) about the centre (60, 45).
+      {84, 20, 35, 45, false}, {84, 20, 36, 45, true},  {84, 20, 83, 45, true},  {84, 20, 84, 45, false},
+      {84, 20, 60, 26, false}, {84, 20, 60, 27, true},  {84, 20, 60, 62, true},  {84, 20, 60, 63, false},
+      // p 60: Wp 73, Hp 55; the shape left out is (13, 10, 108, 81).
+      {85, 60, 12, 45, true},  {85, 60, 13, 45, false}, {85, 60, 107, 45, false}, {85, 60, 108, 45, true},
+      {85, 60, 60, 9, true},   {85, 60, 60, 10, false}, {85, 60, 60, 80, false},  {85, 60, 60, 81, true},
+  };
+  for (const Edge& e : edges) {
+    const EffectRun run = RunEffect(e.style, 121, 91, 5, e.p);
+    EXPECT_TRUE(e.isNew ? run.NewAt(e.x, e.y) : run.OldAt(e.x, e.y))
+        << "Style " << e.style << " p " << e.p << " at " << e.x << "," << e.y << " is " << Describe(run.At(e.x, e.y));
+  }
+}
+
 // Style 84 covers the frame from p 68 on; Style 85 shows nothing until p 33, then the corners first.
 TEST(Curves, CircularRevealThresholds) {
   const int W = 800, H = 600, all = W * H;
