@@ -25,6 +25,7 @@ std::unique_ptr<TMediaThread> MediaThread;
 namespace {
 
 constexpr int kCaptionMargin = 10;
+constexpr unsigned kCursorWatchMs = 100;
 constexpr int kDefaultWidth = 320;
 constexpr int kDefaultHeight = 240;
 
@@ -236,6 +237,7 @@ void TFrmMain::FormShow(TObject*) {
   WatchExitInput(*BackGround);
   WatchExitInput(*LblCaption);
   WatchExitInput(*Image_Show);
+  WatchCursor();
   try {
     if (G_CheckBoxSplash && FileExists(G_EdtSplash)) ShowSplash();
   } catch (const std::exception& e) {
@@ -271,6 +273,7 @@ void TFrmMain::FormDestroy(TObject*) {
     MediaCaptions.Clear();
     MusicFiles.Clear();
     Timer1->SetEnabled(false);
+    cursorWatch_.reset();
     Backdrop.reset();
   } catch (...) {
   }
@@ -282,14 +285,16 @@ void TFrmMain::StartMediaThread() {
   if (!MediaThread) MediaThread = std::make_unique<TMediaThread>(false);
 }
 
+void TFrmMain::HandToAppMessage(UINT Message) {
+  MSG msg;
+  msg.message = Message;
+  bool handled = false;
+  AppMessage(msg, handled);
+}
+
 // The input of a control, handed to AppMessage as the message it came as.
 void TFrmMain::WatchExitInput(TControl& Control) {
-  auto hand = [this](UINT message) {
-    MSG msg;
-    msg.message = message;
-    bool handled = false;
-    AppMessage(msg, handled);
-  };
+  auto hand = [this](UINT message) { HandToAppMessage(message); };
   Control.OnMouseMove = [hand](TObject*, TShiftState, int, int) { hand(WM_MOUSEMOVE); };
   Control.OnMouseDown = [hand](TObject*, TMouseButton button, TShiftState, int, int) {
     hand(button == mbLeft ? WM_LBUTTONDOWN : button == mbRight ? WM_RBUTTONDOWN : WM_MBUTTONDOWN);
@@ -298,6 +303,14 @@ void TFrmMain::WatchExitInput(TControl& Control) {
     windowed->OnKeyDown = [hand](TObject*, WORD&, TShiftState shift) {
       hand(shift & ssAlt ? WM_SYSKEYDOWN : WM_KEYDOWN);
     };
+}
+
+// Messages reach the loop at least this often; each one looks at the cursor,
+// also while the pointer lies outside the show's windows.
+void TFrmMain::WatchCursor() {
+  cursorWatch_ = std::make_unique<TTimer>(nullptr);
+  cursorWatch_->SetInterval(kCursorWatchMs);
+  cursorWatch_->OnTimer = [this](TObject*) { HandToAppMessage(WM_TIMER); };
 }
 
 void TFrmMain::AppMessage(MSG& Msg, bool&) {

@@ -126,6 +126,25 @@ TEST_F(ShowWindow, SplashComesFirstSizedToItsPicture) {
   EXPECT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
 }
 
+TEST_F(ShowWindow, CursorMovedWhileTheSplashIsUpEndsTheProgramAtOnce) {
+  std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
+  config.insert(config.begin() + 1, {"G_CheckBoxSplash=1", "G_EdtSplash=" + WritePicture("splash.bmp", 100, 80, kRed)});
+  SetCursorPos(5, 5);
+  TPoint moved{};
+  TTimer nudge(nullptr);
+  nudge.SetInterval(300);
+  nudge.OnTimer = [&](TObject*) {
+    nudge.SetEnabled(false);
+    SetCursorPos(40, 30);
+    GetCursorPos(&moved);
+  };
+  const uint32_t shown = GetTickCount();
+  Start(config);
+  if (moved.X != 40) GTEST_SKIP() << "this platform does not move the cursor";
+  EXPECT_LT(GetTickCount() - shown, 1500u);
+  EXPECT_TRUE(Application->Terminated());
+}
+
 TEST_F(ShowWindow, UnreadableSplashIsReportedAndTheShowStillStarts) {
   std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
   config.insert(config.begin() + 1, {"G_CheckBoxSplash=1", "G_EdtSplash=" + WriteFile("splash.bmp", "junk")});
