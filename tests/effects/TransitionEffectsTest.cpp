@@ -1,8 +1,10 @@
 // The effect table and the helpers the effects share.
+#include <algorithm>
 #include <climits>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <utility>
 
 #include "tests/effects/EffectHarness.h"
 
@@ -312,6 +314,18 @@ TEST(RotateBitmap, UnequalSizesDrawNothing) {
   EXPECT_TRUE(FramesEqual(target, MakeTagged(Picture::Old, 4, 3)));
 }
 
+TEST(RotatePoints, RoundsHalvesToEven) {
+  // cos(pi/3) is exactly 0.5 in extended precision, so dx = 1, 3, 5, -1 land on halves.
+  struct Case {
+    int dx, x;
+  } cases[] = {{1, 0}, {3, 2}, {5, 2}, {-1, 0}, {-3, -2}, {2, 1}};
+  for (const Case& c : cases) {
+    TPoint point{10 + c.dx, 20};
+    RotatePoints(&point, 0, 10, 20, std::numbers::pi_v<long double> / 3);
+    EXPECT_EQ(point.X, 10 + c.x) << "dx " << c.dx;
+  }
+}
+
 TEST(RotatePoints, TurnsClockwiseOnScreenUpToLastIndex) {
   TPoint points[] = {{10, 0}, {3, 0}, {1, 1}, {7, 7}};
   RotatePoints(points, 2, 1, 1, std::numbers::pi_v<long double> / 2);
@@ -377,6 +391,39 @@ TEST(CreateBarRegion, KindThreeAlternatesSidesAndKindsMix) {
   EXPECT_EQ(CreateBarRegion(5, 5, W, H, 0, 0, 0), nullptr);
 }
 
+TEST(CreateBarRegion, EveryKindInBothHalves) {
+  // 20 x 20; first-set rows and columns are those with y % 10 < 5 and x % 10 < 5.
+  const auto row = [](int y) { return y % 10 < 5; };
+  const auto col = [](int x) { return x % 10 < 5; };
+  struct Case {
+    int XE, YE, Snap, XK, YK;
+    std::function<bool(int x, int y)> inside;
+  } cases[] = {
+      {6, 0, 0, 5, 0, [&](int x, int y) { return row(y) && x >= 14; }},
+      {6, 0, 0, 6, 0, [](int, int) { return false; }},  // no such kind: nothing in the first half
+      {16, 0, 4, 2, 0, [&](int x, int y) { return row(y) && x < 16; }},  // exactly Snap short: no snap
+      {26, 0, 0, 1, 0, [&](int x, int y) { return row(y) || x >= 14; }},
+      {26, 0, 0, 2, 0, [&](int x, int y) { return row(y) || x < 6; }},
+      {26, 0, 0, 5, 0, [&](int x, int y) { return row(y) || x < 6; }},
+      {26, 0, 0, 3, 0, [&](int, int y) { return row(y); }},  // second half: the full bands alone
+      {0, 6, 0, 0, 1, [&](int x, int y) { return col(x) && y >= 14; }},
+      {0, 6, 0, 0, 5, [&](int x, int y) { return col(x) && y >= 14; }},
+      {0, 6, 0, 0, 4, [&](int x, int y) { return col(x) && y < 6; }},
+      {0, 6, 0, 0, 3, [&](int x, int y) { return col(x) ? y >= 14 : y < 6; }},
+      {0, 17, 4, 0, 2, [&](int x, int) { return col(x); }},  // within Snap: full length
+      {0, 26, 0, 0, 1, [&](int x, int y) { return col(x) || y >= 14; }},
+      {0, 26, 0, 0, 4, [&](int x, int y) { return col(x) || y >= 14; }},
+      {0, 26, 0, 0, 2, [&](int x, int y) { return col(x) || y < 6; }},
+      {0, 26, 0, 0, 5, [&](int x, int y) { return col(x) || y < 6; }},
+      {6, 26, 0, 2, 5, [&](int x, int y) { return (row(y) && x < 6) || col(x) || y < 6; }},
+  };
+  for (const Case& c : cases) {
+    const HRGN region = CreateBarRegion(c.XE, c.YE, 20, 20, c.Snap, c.XK, c.YK);
+    EXPECT_EQ(Mask(region.get(), 20, 20), RowsMask(20, 20, c.inside))
+        << "extents " << c.XE << "," << c.YE << " Snap " << c.Snap << " kinds " << c.XK << "," << c.YK;
+  }
+}
+
 TEST(CreateShredRegion, ReachingTheSideGivesStraightEdgesAndStillDraws) {
   const int W = 14, H = 12;  // three bands, each reaching 2 rows into the next
   RandSeed = 7;
@@ -405,6 +452,8 @@ TEST(CreateShredRegion, EveryKindPlacesItsJitterAsDrawn) {
       {35, 0, 70, 5, 4, 0, [](int x, int) { return x >= 53 || x < 20; }},
       {0, 35, 10, 70, 0, 2, [](int x, int y) { return y < (x < 5 ? 35 : 41); }},
       {0, 35, 10, 70, 0, 1, [](int x, int y) { return y >= (x < 5 ? 35 : 41); }},
+      {0, 35, 5, 70, 0, 3, [](int, int y) { return y >= 17 && y < 55; }},
+      {0, 35, 5, 70, 0, 4, [](int, int y) { return y >= 53 || y < 20; }},
   };
   for (const Case& c : cases) {
     RandSeed = 0;
@@ -434,6 +483,63 @@ TEST(CreateSpeckleRegion, CellsLieWithinTheZoneAndTheNearestIsAlwaysThere) {
   }
 }
 
+// The speckle maker written out from its rule, with its own copy of the generator.
+std::vector<TRect> SpeckleModel(uint32_t seed, int XE, int YE, int W, int H, int XK, int YK) {
+  auto random = [&seed](int n) {
+    seed = seed * 134775813u + 1u;
+    return static_cast<int>((static_cast<uint64_t>(seed) * static_cast<uint32_t>(n)) >> 32);
+  };
+  std::vector<TRect> rects;
+  auto part = [&](bool across, int extent, int side, int other, int kind) {
+    const int e = extent < side ? side / 10 : 0, f = std::max(e / 20, 2), n = e / f, t = ((3 * e) / f) / 4;
+    for (int at = 0; at < other; at += f / 2) {
+      // Along the axis of travel: the solid part, then cell i from n down to 1.
+      std::vector<std::pair<int, int>> spans = {kind == 1 ? std::pair{side - extent, side} : std::pair{0, extent}};
+      for (int i = n; i >= 1; --i) {
+        const int r = random(i);
+        if ((i <= t ? 1 : 0) < r) continue;
+        spans.push_back(kind == 1 ? std::pair{side - extent - i * f, side - extent - i * f + f}
+                                  : std::pair{extent + i * f - f, extent + i * f});
+      }
+      for (const auto& [from, to] : spans)
+        rects.push_back(across ? TRect{from, at, to, at + f} : TRect{at, from, at + f, to});
+    }
+  };
+  if (XK != 0) part(true, XE, W, H, XK);
+  if (YK != 0) part(false, YE, H, W, YK);
+  return rects;
+}
+
+TEST(CreateSpeckleRegion, KeepsCellsByTheirDrawsInOrder) {
+  // W 200 (H 150): zone 20 (15) deep, cells of 2, 10 (7) cells a row, the first 7 (5) kept on 0 or 1.
+  struct Case {
+    int XE, YE, XK, YK;
+  } cases[] = {{60, 0, 1, 0}, {60, 0, 2, 0}, {0, 45, 0, 1}, {0, 45, 0, 2}, {60, 45, 2, 1}};
+  for (const Case& c : cases)
+    for (uint32_t seed : {1u, 4242u}) {
+      const std::vector<TRect> model = SpeckleModel(seed, c.XE, c.YE, 200, 150, c.XK, c.YK);
+      RandSeed = seed;
+      const HRGN region = CreateSpeckleRegion(c.XE, c.YE, 200, 150, c.XK, c.YK);
+      const HRGN expected = RegionFromRects(model);
+      EXPECT_EQ(Mask(region.get(), 200, 150), Mask(expected.get(), 200, 150))
+          << "kinds " << c.XK << "," << c.YK << " seed " << seed;
+    }
+}
+
+TEST(CreateSpeckleRegion, DrawsOncePerCellOfEveryRow) {
+  // 150 rows of 10 cells across; 200 columns of 7 cells down.
+  struct Case {
+    int XE, YE, XK, YK, draws;
+  } cases[] = {{60, 0, 1, 0, 1500}, {0, 45, 0, 2, 1400}, {60, 45, 2, 1, 2900}, {200, 45, 1, 2, 1400}};
+  for (const Case& c : cases) {
+    RandSeed = 3;
+    CreateSpeckleRegion(c.XE, c.YE, 200, 150, c.XK, c.YK);
+    uint32_t seed = 3;
+    for (int i = 0; i < c.draws; ++i) seed = seed * 134775813u + 1u;
+    EXPECT_EQ(RandSeed.load(), seed) << "kinds " << c.XK << "," << c.YK;
+  }
+}
+
 TEST(CreateSectorRegion, ArcPointsStopOneStepShortOfTheEnd) {
   const long double pi = std::numbers::pi_v<long double>;
   const std::vector<TPoint> points = SectorPoints(0, 0, 100, -pi / 2, 0.0L, 25);
@@ -441,6 +547,13 @@ TEST(CreateSectorRegion, ArcPointsStopOneStepShortOfTheEnd) {
   EXPECT_EQ(points[0], (TPoint{0, 0}));
   EXPECT_EQ(points[1], (TPoint{0, -100}));
   EXPECT_EQ(points[25], (TPoint{100, -6}));  // at -pi/50
+}
+
+TEST(CreateSectorRegion, ArcPointsRoundHalvesToEven) {
+  // At pi/3 the cosine is exactly 0.5: radius 5 gives 2.5, which rounds to 2.
+  const std::vector<TPoint> points = SectorPoints(0, 0, 5, std::numbers::pi_v<long double> / 3, 1.5L, 1);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[1], (TPoint{2, 4}));
 }
 
 TEST(CreateSectorRegion, OnePointIsAnEmptyRegionNeverNull) {
