@@ -55,6 +55,7 @@ const Case Cases[] = {
     {143, 800, 600, 5, 26, [](int x, int y) { return x >= 400 && y < 300; }},
     {143, 800, 600, 5, 51, [](int x, int) { return x >= 400; }},
     {144, 800, 600, 5, 1, [](int, int) { return false; }},
+    {144, 800, 600, 5, 26, [](int x, int y) { return x < 400 && y < 300; }},
     {144, 800, 600, 5, 51, [](int x, int) { return x < 400; }},
     {145, 800, 600, 5, 50,
      [](int x, int y) { return (y >= 3 && (y - 3) % 13 < 6) || x < 200 || Between(x, 400, 600); }},

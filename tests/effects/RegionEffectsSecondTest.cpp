@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <tuple>
 #include <vector>
 
 #include "tests/effects/EffectHarness.h"
@@ -51,10 +52,21 @@ const BandCase BandCases[] = {
     {89, 25, [](int x, int y) { return (Row(y) && x < 400) || (Col(x) && y < 300); }},
     // Second half: the first sets are full, the second sets come back from the far sides.
     {90, 75, [](int x, int y) { return Row(y) || Col(x) || x >= 400 || y >= 300; }},
+    {91, 25, [](int x, int y) { return (Row(y) && x < 400) || (Col(x) && y >= 300); }},
+    {91, 75, [](int x, int y) { return Row(y) || Col(x) || x >= 400 || y < 300; }},
+    {92, 25, [](int x, int y) { return (Row(y) && x >= 400) || (Col(x) && y < 300); }},
+    {92, 75, [](int x, int y) { return Row(y) || Col(x) || x < 400 || y >= 300; }},
     {93, 75, [](int x, int y) { return Row(y) || Col(x) || x < 400 || y < 300; }},
+    // p 48: 2Wp = 768 and 2Hp = 576 lie within Z of the sides and snap to full length.
+    {86, 48, [](int x, int y) { return Row(y) || Col(x); }},
     {94, 50, [](int x, int y) { return (Row(y) && x >= 400) || (Col(x) ? y >= 300 : y < 300); }},
+    {95, 50, [](int x, int y) { return (Row(y) && x < 400) || (Col(x) ? y >= 300 : y < 300); }},
+    {96, 50, [](int x, int y) { return (Col(x) && y >= 300) || (Row(y) ? x >= 400 : x < 400); }},
     {97, 50, [](int x, int y) { return (Col(x) && y < 300) || (Row(y) ? x >= 400 : x < 400); }},
+    {94, 95, [](int, int) { return true; }},  // Wp 760 and Hp 570 snap: the kind-3 bands alone cover all
     {98, 50, [](int x, int y) { return (Row(y) ? x >= 400 : x < 400) || (Col(x) ? y >= 300 : y < 300); }},
+    // No snap: at p 97 (Wp 776, Hp 582) every band still falls short.
+    {98, 97, [](int x, int y) { return (Row(y) ? x >= 24 : x < 776) || (Col(x) ? y >= 18 : y < 582); }},
     // Before p 25 only the crossings near the bottom-left and top-right corners show.
     {99, 20, [](int x, int y) { return Row(y) && Col(x) && ((x >= 480 && y < 240) || (x < 320 && y >= 360)); }},
 };
@@ -95,6 +107,24 @@ TEST_P(ShredDraws, TwiceOrFourTimesPerBand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, ShredDraws, ::testing::ValuesIn(ShredCases));
+
+// The frame shows the shred region of the plain extents and the Style's kinds,
+// drawn from the same seed.
+class ShredRegion : public ::testing::TestWithParam<ShredCase> {};
+
+TEST_P(ShredRegion, IsTheMakersRegionOfThePlainExtents) {
+  const ShredCase& c = GetParam();
+  for (const auto& [w, h, p] : {std::tuple{200, 150, 40}, std::tuple{150, 200, 70}}) {
+    const EffectRun run = RunEffect(c.style, w, h, 5, p, 4711);
+    int W, H, Wp, Hp, Z;
+    CalcEffectMetrics(Rect(0, 0, w, h), 5, p, W, H, Wp, Hp, Z);
+    RandSeed = 4711;
+    const HRGN region = CreateShredRegion(Wp, Hp, W, H, c.horizontalKind, c.verticalKind);
+    EXPECT_TRUE(Follows(run, Exactly([&](int x, int y) { return region->Contains(x, y); }))) << w << "x" << h;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ShredRegion, ::testing::ValuesIn(ShredCases));
 
 // Away from the jagged ends (jitter below W div 7 and H div 7) the picture is sure.
 TEST(Shred, FromBottomAndRightIsSureAwayFromItsEnds) {
