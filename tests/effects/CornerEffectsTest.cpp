@@ -87,11 +87,12 @@ struct Frame {
   int W, H, step, p;
 };
 
-// Landscape, portrait, odd sides, frames too small for any extent, and one pixel across.
+// Landscape, portrait, odd sides, frames too small for any extent, one pixel across, and a frame
+// whose extents reach the sides, where the quarter pieces overlap and the later one wins.
 constexpr Frame Frames[] = {
     {80, 60, 5, 1},  {80, 60, 5, 30}, {80, 60, 5, 50}, {80, 60, 5, 99}, {60, 80, 5, 30}, {61, 47, 5, 37},
     {47, 61, 5, 63}, {81, 61, 5, 30}, {8, 8, 5, 50},   {7, 3, 5, 70},   {3, 7, 5, 70},   {1, 9, 5, 60},
-    {9, 1, 5, 60},   {1, 1, 5, 99},   {2, 2, 5, 50},
+    {9, 1, 5, 60},   {1, 1, 5, 99},   {2, 2, 5, 50},   {10, 6, 5, 99},
 };
 
 class CornerGeometry : public ::testing::TestWithParam<int> {};

@@ -123,10 +123,12 @@ struct Frame {
   int W, H, step, p;
 };
 
-// Landscape, portrait, odd sides, a frame too small for Z, and Steps that empty the build-up strip.
+// Landscape, portrait, odd sides, a frame too small for Z, Steps that empty the build-up strip, and
+// a frame whose extent reaches the side, where the side strips overlap and the later one wins.
 constexpr Frame Frames[] = {
     {80, 60, 5, 1},  {80, 60, 5, 30}, {80, 60, 5, 50}, {80, 60, 5, 99}, {60, 80, 5, 30}, {61, 47, 5, 37},
     {47, 61, 5, 63}, {45, 33, 95, 30}, {8, 8, 5, 50},  {7, 3, 5, 70},  {3, 7, 5, 70},   {80, 60, 70, 40},
+    {10, 6, 5, 99},
 };
 
 class EdgeGeometry : public ::testing::TestWithParam<int> {};
