@@ -86,6 +86,20 @@ INSTANTIATE_TEST_SUITE_P(Styles, BlindGeometry, ::testing::ValuesIn(Cases),
                                   std::to_string(c.h) + "_Step" + std::to_string(c.step) + "_p" + std::to_string(c.p);
                          });
 
+// A fifth of a half turn (p 10) tells the turn's sense: clockwise on the screen
+// brings the rectangle's top corner and the star's top tip to the left and right
+// of the centre line respectively, and the mirrored pixel stays old.
+TEST(TurningShapes, TurnClockwiseOnTheScreen) {
+  struct Case {
+    int style, x, y;
+    bool shows;
+  } cases[] = {{149, 388, 258, true}, {149, 412, 258, false}, {150, 460, 215, true}, {150, 340, 215, false}};
+  for (const Case& c : cases) {
+    const EffectRun run = RunEffect(c.style, 800, 600, 5, 10);
+    EXPECT_TRUE(c.shows ? run.NewAt(c.x, c.y) : run.OldAt(c.x, c.y)) << "Style " << c.style << " at " << c.x << "," << c.y;
+  }
+}
+
 // Half a turn leaves the star where it started: tips 800 and 600 pixels out,
 // inner corners at (200, 150) from the centre.
 TEST(RotationalStar, HalfATurnShowsTheUnturnedStar) {
