@@ -373,7 +373,8 @@ bool TCustomTransitionBox::PumpUntilNextStep(uint32_t t0, const std::shared_ptr<
 void TCustomTransitionBox::SetProgress(int Value) { ChangeProgress(Value); }
 
 bool TCustomTransitionBox::ChangeProgress(int Value) {
-  Value = std::min(Value, 100);
+  // The progress is a byte of 0 to 100: an effect never sees a value outside it.
+  Value = std::clamp(Value, 0, 100);
   if (!FBusy || !FNewPicture || Value == FProgress) return false;
   ComposeFrame(Value);
   PaintOrSignal();

@@ -451,6 +451,9 @@ TEST_F(TransitionBoxTest, ManualTransitionFollowsTheCallerThenAnimatesOn) {
   box->SetProgress(250);  // above 100 counts as 100
   EXPECT_EQ(box->Progress(), 100);
   EXPECT_TRUE(box->Busy());
+  box->SetProgress(-5);  // below 0 counts as 0: the old snapshot, no effect call
+  EXPECT_EQ(box->Progress(), 0);
+  EXPECT_EQ(rec.LastCorner(), kBackground);
   box->SetProgress(30);
 
   box->SetManual(false);
