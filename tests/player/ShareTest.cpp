@@ -14,6 +14,7 @@ TEST(Share, MediaKindByExtensionOnly) {
       {"e.WMV", "Movie"},                {"song.mp3", "Image"},    {"photo.png", "Image"},
       {"a.swf.jpg", "Image"},            {"noext", "Image"},       {"D:\\movies.avi\\x", "Image"},
       {"c:x.swf", "Flash"},              {"pic.JPEG", "Image"},    {"", "Image"},
+      {"a/b.swf", "Flash"},              {"dir.swf/x", "Image"},   {"name.", "Image"},  // "/" splits nothing
   };
   for (const auto& [name, kind] : cases) EXPECT_EQ(GetMediaKind(name), kind) << name;
 }
