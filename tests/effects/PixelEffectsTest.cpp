@@ -1,6 +1,7 @@
 // Styles 118 to 127: the blend's exact weights and kept fourth byte, the
 // pivots' fixed-point placement near the end, the speckles' solid part and
 // the random squares' fixed order from the size-seeded generator.
+#include <numbers>
 #include <set>
 #include <utility>
 
@@ -58,6 +59,23 @@ TEST(Pivot, LandsShiftedByTheFixedPointRuleAtTheLastFrame) {
         EXPECT_EQ(Describe(run.At(x, y)), Describe(expected)) << "at (" << x << "," << y << ")";
       }
   }
+}
+
+// Each pivot is one turn of the new picture over the old one about its hinge,
+// given in the rotation's own bottom-up coordinates, by (100 - p) pi / 200 or its negative.
+TEST(Pivot, TurnsAboutItsHingeByItsAngle) {
+  const long double pi = std::numbers::pi_v<long double>;
+  const int W = 37, H = 23;
+  struct Case {
+    int style, pivotX, pivotY, sense;
+  } cases[] = {{119, -1, -1, 1}, {120, -1, H, -1}, {121, W, -1, -1}, {122, W, H, 1}};
+  for (const Case& c : cases)
+    for (int p : {3, 30, 70, 97}) {
+      const EffectRun run = RunEffect(c.style, W, H, 5, p);
+      TBitmap expected = MakeTagged(Picture::Old, W, H);
+      RotateBitmap(expected, run.newPicture, c.pivotX, c.pivotY, c.sense * (100 - p) * pi / 200);
+      EXPECT_TRUE(FramesEqual(run.frame, expected)) << "Style " << c.style << " p " << p;
+    }
 }
 
 TEST(Pivot, EntersThroughTheNamedCornerOnly) {
