@@ -42,12 +42,27 @@ bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
   return true;
 }
 
-// A saver's data folder like the demo's: three 1024 x 768 pictures with
-// captions over a gradient, every effect enabled.
+// The demo saver's files, fixed up into a data folder of their own as start-up does.
+std::string DemoDataFolder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const fs::path demo = DROWSEL_DEMO_DIR;
+  if (!fs::exists(demo / "config.dat")) return "";
+  for (const auto& entry : fs::directory_iterator(demo))
+    if (entry.path().extension() == ".bmp" || entry.path().extension() == ".dat")
+      fs::copy_file(entry.path(), folder + entry.path().filename().string());
+  DataFolder = folder;
+  PackageFound = 1;
+  FixConfigPaths(folder + "config.dat");
+  return folder;
+}
+
+// The demo's data folder when the demo is built; else one like it: three
+// 1024 x 768 pictures with captions over a gradient, every effect enabled.
 std::string MakeDataFolder() {
   char pattern[] = "/tmp/drowsel-bench-XXXXXX";
   if (!mkdtemp(pattern)) return "";
   const std::string folder = std::string(pattern) + "/";
+  if (!DemoDataFolder(folder).empty()) return folder;
   std::string effects;
   for (int n = 0; n < EffectNumbers; ++n) effects += std::to_string(n) + ";";
   std::ofstream cfg(folder + "config.dat", std::ios::binary);
