@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -256,10 +257,14 @@ bool TRegion::EqualTo(const TRegion& other) const {
 namespace {
 
 // Pixel x is inside when its centre x + 0.5 lies in [l, r), or in [l, r] for closed shapes.
-void AppendCentreSpan(Spans& row, double l, double r, bool closed = false) {
+std::optional<Span> CentreSpan(double l, double r, bool closed = false) {
   const double a = std::ceil(l - 0.5), b = closed ? std::floor(r - 0.5) : std::ceil(r - 0.5) - 1;
-  if (a > b) return;
-  AppendSpan(row, static_cast<int>(a), static_cast<int>(b) + 1);
+  if (a > b) return std::nullopt;
+  return Span{static_cast<int>(a), static_cast<int>(b) + 1};
+}
+
+void AppendCentreSpan(Spans& row, double l, double r, bool closed = false) {
+  if (const auto span = CentreSpan(l, r, closed)) AppendSpan(row, span->Left, span->Right);
 }
 
 HRGN MakeRegion(TRegion r) { return std::make_unique<TRegion>(std::move(r)); }
@@ -268,24 +273,58 @@ HRGN MakeRegion(TRegion r) { return std::make_unique<TRegion>(std::move(r)); }
 // Shapes are rasterised only within these rows; no bitmap reaches beyond them.
 constexpr long long kRowLimit = 1LL << 16;
 
+// The first row in [lo, hi) for which pred holds, pred being false and then true.
+template <typename P>
+int FirstRowWhere(int lo, int hi, P pred) {
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (pred(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+// Collects rows of at most one span each into bands, joining equal neighbours.
+class SingleSpanBands {
+ public:
+  void AddRows(int y0, int y1, std::optional<Span> span) {
+    if (y0 >= y1 || !span) return;
+    if (!bands_.empty() && bands_.back().Bottom == y0 && bands_.back().Spans.front().Left == span->Left &&
+        bands_.back().Spans.front().Right == span->Right) {
+      bands_.back().Bottom = y1;
+      return;
+    }
+    bands_.push_back({y0, y1, {*span}});
+  }
+  TRegion Finish() { return TRegion::FromBands(std::move(bands_)); }
+
+ private:
+  std::vector<Band> bands_;
+};
+
 TRegion RoundedBox(int l, int t, int r, int b, double rx, double ry) {
   const int top = static_cast<int>(std::max<long long>(t, -kRowLimit));
   const int bottom = static_cast<int>(std::min<long long>(b, kRowLimit));
   if (top >= bottom) return {};
-  std::vector<Spans> rows(static_cast<size_t>(bottom - top));
-  for (int y = top; y < bottom; ++y) {
+  // Rows under the top corners, the straight middle, and rows over the bottom corners.
+  auto inTopCorners = [&](int y) { return ry > 0 && y + 0.5 < t + ry; };
+  auto inBottomCorners = [&](int y) { return ry > 0 && y + 0.5 > b - ry; };
+  const int middleTop = FirstRowWhere(top, bottom, [&](int y) { return !inTopCorners(y); });
+  const int middleBottom = std::max(middleTop, FirstRowWhere(middleTop, bottom, inBottomCorners));
+  auto cornerRow = [&](int y) -> std::optional<Span> {
     const double yc = y + 0.5;
-    double inset = 0;
-    double dy = 0;
-    if (ry > 0 && yc < t + ry) dy = (t + ry - yc) / ry;
-    if (ry > 0 && yc > b - ry) dy = (yc - (b - ry)) / ry;
-    if (dy > 0) {
-      if (dy > 1) continue;
-      inset = rx - rx * std::sqrt(1 - dy * dy);
-    }
-    AppendCentreSpan(rows[static_cast<size_t>(y - top)], l + inset, r - inset, true);
-  }
-  return TRegion::FromRows(top, rows);
+    const double dy = inBottomCorners(y) ? (yc - (b - ry)) / ry : (t + ry - yc) / ry;
+    if (dy > 1) return std::nullopt;
+    const double inset = dy > 0 ? rx - rx * std::sqrt(1 - dy * dy) : 0;
+    return CentreSpan(l + inset, r - inset, true);
+  };
+  SingleSpanBands bands;
+  for (int y = top; y < middleTop; ++y) bands.AddRows(y, y + 1, cornerRow(y));
+  bands.AddRows(middleTop, middleBottom, CentreSpan(l, r, true));
+  for (int y = middleBottom; y < bottom; ++y) bands.AddRows(y, y + 1, cornerRow(y));
+  return bands.Finish();
 }
 
 struct Edge {
