@@ -37,9 +37,8 @@ void AppendSpan(Spans& out, int l, int r) {
   out.push_back({l, r});
 }
 
-// The union of a long span list and a short one: the short spans are spliced in by binary search.
-void SpliceUnion(const Spans& big, const Spans& small, Spans& out) {
-  out = big;
+// Adds a short span list to a long one in place: the short spans are spliced in by binary search.
+void SpliceInto(Spans& out, const Spans& small) {
   for (const Span& s : small) {
     // Spans that s overlaps or touches: from the first ending at or after s.Left to the last starting at or before s.Right.
     auto first = std::lower_bound(out.begin(), out.end(), s.Left, [](const Span& p, int x) { return p.Right < x; });
@@ -54,10 +53,17 @@ void SpliceUnion(const Spans& big, const Spans& small, Spans& out) {
   }
 }
 
+bool MuchLonger(const Spans& a, const Spans& b) { return a.size() > 8 * b.size(); }
+
+void SpliceUnion(const Spans& big, const Spans& small, Spans& out) {
+  out = big;
+  SpliceInto(out, small);
+}
+
 // Walks the edges of both sorted span lists once.
 void CombineSpans(const Spans& a, const Spans& b, Op op, Spans& out) {
   out.clear();
-  if (op == Op::Or && (a.size() > 8 * b.size() || b.size() > 8 * a.size())) {
+  if (op == Op::Or && (MuchLonger(a, b) || MuchLonger(b, a))) {
     if (a.size() >= b.size())
       SpliceUnion(a, b, out);
     else
@@ -124,6 +130,40 @@ std::vector<Band> CombineBands(const std::vector<Band>& a, const std::vector<Ban
     CombineSpans(inA ? a[ia].Spans : kNone, inB ? b[ib].Spans : kNone, op, spans);
     PushBand(out, y, next, std::move(spans));
     spans = Spans();
+    y = next;
+    if (ia < a.size() && a[ia].Bottom <= y) ++ia;
+    if (ib < b.size() && b[ib].Bottom <= y) ++ib;
+  }
+  return out;
+}
+
+// The union of a and b, taking over a's span lists where a band of a ends up whole or with
+// a few spans added, so that untouched and lightly touched bands are not copied.
+std::vector<Band> UnionConsuming(std::vector<Band>& a, const std::vector<Band>& b) {
+  std::vector<Band> out;
+  out.reserve(a.size() + b.size());
+  static const Spans kNone;
+  size_t ia = 0, ib = 0;
+  int y = INT_MIN;
+  while (ia < a.size() || ib < b.size()) {
+    const int aTop = ia < a.size() ? a[ia].Top : INT_MAX;
+    const int bTop = ib < b.size() ? b[ib].Top : INT_MAX;
+    y = std::max(y, std::min(aTop, bTop));
+    const bool inA = ia < a.size() && a[ia].Top <= y;
+    const bool inB = ib < b.size() && b[ib].Top <= y;
+    int next = INT_MAX;
+    if (ia < a.size()) next = std::min(next, inA ? a[ia].Bottom : a[ia].Top);
+    if (ib < b.size()) next = std::min(next, inB ? b[ib].Bottom : b[ib].Top);
+    // a's band is finished with these rows: its spans may be taken rather than copied.
+    const bool lastOfA = inA && next == a[ia].Bottom;
+    Spans spans;
+    if (inA && lastOfA && (!inB || MuchLonger(a[ia].Spans, b[ib].Spans))) {
+      spans = std::move(a[ia].Spans);
+      if (inB) SpliceInto(spans, b[ib].Spans);
+    } else {
+      CombineSpans(inA ? a[ia].Spans : kNone, inB ? b[ib].Spans : kNone, Op::Or, spans);
+    }
+    PushBand(out, y, next, std::move(spans));
     y = next;
     if (ia < a.size() && a[ia].Bottom <= y) ++ia;
     if (ib < b.size() && b[ib].Bottom <= y) ++ib;
@@ -224,7 +264,7 @@ void TRegion::UnionWith(const TRegion& r) {
   if (first != bands_.begin()) --first;
   if (last != bands_.end()) ++last;
   std::vector<Band> part(std::make_move_iterator(first), std::make_move_iterator(last));
-  std::vector<Band> merged = CombineBands(part, r.bands_, Op::Or);
+  std::vector<Band> merged = UnionConsuming(part, r.bands_);
   if (merged.size() == part.size()) {
     std::move(merged.begin(), merged.end(), first);
     return;
