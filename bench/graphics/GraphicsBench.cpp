@@ -75,6 +75,42 @@ void BM_Stretch_Down(benchmark::State& state) {
   }
 }
 
+// Only one axis scaled, as the edge effects stretch: columns by a half, or rows by a half.
+void BM_Stretch_ColumnsOnly(benchmark::State& state) {
+  const TBitmap src = Noise(W * 2 / 3, H);
+  TBitmap dst(W, H);
+  for (auto _ : state) {
+    StretchBlt(dst.Canvas(), 0, 0, W, H, src.Canvas(), 0, 0, W * 2 / 3, H, SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Stretch_RowsOnly(benchmark::State& state) {
+  const TBitmap src = Noise(W, H * 2 / 3);
+  TBitmap dst(W, H);
+  for (auto _ : state) {
+    StretchBlt(dst.Canvas(), 0, 0, W, H, src.Canvas(), 0, 0, W, H * 2 / 3, SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+}
+
+// A frame squeezed onto itself by a third, across and down, as the push effects do.
+void BM_Stretch_SelfSqueezeAcross(benchmark::State& state) {
+  TBitmap frame = Noise(W, H);
+  for (auto _ : state) {
+    StretchBlt(frame.Canvas(), W / 3, 0, W - W / 3, H, frame.Canvas(), 0, 0, W, H, SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Stretch_SelfSqueezeDown(benchmark::State& state) {
+  TBitmap frame = Noise(W, H);
+  for (auto _ : state) {
+    StretchBlt(frame.Canvas(), 0, H / 3, W, H - H / 3, frame.Canvas(), 0, 0, W, H, SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+}
+
 void BM_Copy_ClippedManySpans(benchmark::State& state) {
   const TBitmap src = Noise(W, H);
   TBitmap dst(W, H);
@@ -99,13 +135,26 @@ void BM_Region_Union3000Triangles(benchmark::State& state) {
   }
 }
 
+// A round rect reaching twice the frame height above it, as the curved reveals build.
+void BM_Region_RoundRectFarOutside(benchmark::State& state) {
+  for (auto _ : state) {
+    HRGN r = CreateRoundRectRgn(-5, -2 * H, W + 5, H, 2 * H, 2 * H);
+    benchmark::DoNotOptimize(r->Bands().size());
+  }
+}
+
 BENCHMARK(BM_Floor_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_MemcpySource4K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Copy_OneToOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stretch_Up)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stretch_Down)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stretch_ColumnsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stretch_RowsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stretch_SelfSqueezeAcross)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stretch_SelfSqueezeDown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Copy_ClippedManySpans)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Region_Union3000Triangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Region_RoundRectFarOutside)->Unit(benchmark::kMillisecond);
 
 // Collects each case's real time per iteration and prints it against the floor.
 class RatioReporter : public benchmark::ConsoleReporter {
