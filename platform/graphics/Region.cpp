@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -139,7 +140,7 @@ std::vector<Band> CombineBands(const std::vector<Band>& a, const std::vector<Ban
 
 // The union of a and b, taking over a's span lists where a band of a ends up whole or with
 // a few spans added, so that untouched and lightly touched bands are not copied.
-std::vector<Band> UnionConsuming(std::vector<Band>& a, const std::vector<Band>& b) {
+std::vector<Band> UnionConsuming(std::span<Band> a, const std::vector<Band>& b) {
   std::vector<Band> out;
   out.reserve(a.size() + b.size());
   static const Spans kNone;
@@ -263,9 +264,8 @@ void TRegion::UnionWith(const TRegion& r) {
   auto last = std::lower_bound(first, bands_.end(), bottom, [](const Band& b, int v) { return b.Top < v; });
   if (first != bands_.begin()) --first;
   if (last != bands_.end()) ++last;
-  std::vector<Band> part(std::make_move_iterator(first), std::make_move_iterator(last));
-  std::vector<Band> merged = UnionConsuming(part, r.bands_);
-  if (merged.size() == part.size()) {
+  std::vector<Band> merged = UnionConsuming(std::span<Band>(first, last), r.bands_);
+  if (merged.size() == static_cast<size_t>(last - first)) {
     std::move(merged.begin(), merged.end(), first);
     return;
   }
