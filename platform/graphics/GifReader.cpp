@@ -100,7 +100,8 @@ void TGIFImage::LoadFromBytes(const std::string& bytes) {
   // The logical screen, grown to hold the frame when a writer got it wrong.
   const long long screenW = std::max<long long>(gif->SWidth, desc.Left + desc.Width);
   const long long screenH = std::max<long long>(gif->SHeight, desc.Top + desc.Height);
-  if (screenW * screenH > MaxPicturePixels) Invalid("GIF error: bad screen size");
+  // The screen is filled before anything else, so a tiny file must not claim a vast one.
+  if (screenW * screenH > MaxPicturePixels || screenW * screenH > budget) Invalid("GIF error: bad screen size");
 
   const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
   std::vector<GifPixelType> frame(static_cast<size_t>(framePixels));

@@ -313,7 +313,11 @@ TEST(GifReader, RejectsDamagedFiles) {
   const Bytes good = MakeGif(true);
   Bytes hugeScreen = good;
   hugeScreen[6] = hugeScreen[7] = hugeScreen[8] = hugeScreen[9] = '\xFF';
-  const std::vector<Bytes> cases = {good.substr(0, good.size() - 6), good.substr(0, 13), "", "GIF89a", hugeScreen};
+  Bytes vastScreenTinyFile = good;  // 16384 x 16384: within the pixel cap, not within what the file could hold
+  vastScreenTinyFile[6] = vastScreenTinyFile[8] = '\x00';
+  vastScreenTinyFile[7] = vastScreenTinyFile[9] = '\x40';
+  const std::vector<Bytes> cases = {good.substr(0, good.size() - 6), good.substr(0, 13), "", "GIF89a", hugeScreen,
+                                    vastScreenTinyFile};
   for (const Bytes& bytes : cases) {
     TGIFImage g;
     EXPECT_THROW(g.LoadFromBytes(bytes), EInvalidGraphic);
