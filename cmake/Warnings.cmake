@@ -12,10 +12,13 @@ function(drowsel_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE drowsel_options ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # An empty LABELS value would swallow the next keyword, so add it only when set.
+  # Discovered tests take one label text: several labels are joined by "-"
+  # (ctest -L matches by regex, so -L threads still finds "platform-threads"),
+  # and an empty one would swallow the next keyword.
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
+    list(JOIN T_LABELS "-" label)
+    list(APPEND props LABELS "${label}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
   if("threads" IN_LIST T_LABELS)
