@@ -25,7 +25,6 @@ std::unique_ptr<TMediaThread> MediaThread;
 namespace {
 
 constexpr int kCaptionMargin = 10;
-constexpr unsigned kCursorWatchMs = 100;
 constexpr int kDefaultWidth = 320;
 constexpr int kDefaultHeight = 240;
 
@@ -233,11 +232,8 @@ void TFrmMain::FormCreate(TObject*) {
 void TFrmMain::FormShow(TObject*) {
   GetCursorPos(&StartCursor);
   Backdrop = std::make_unique<TBitmap>();
-  WatchExitInput(*this);
-  WatchExitInput(*BackGround);
-  WatchExitInput(*LblCaption);
-  WatchExitInput(*Image_Show);
-  WatchCursor();
+  // From here on the exit input is watched, also while the splash is up.
+  Application->OnMessage = [this](MSG& Msg, bool& Handled) { AppMessage(Msg, Handled); };
   try {
     if (G_CheckBoxSplash && FileExists(G_EdtSplash)) ShowSplash();
   } catch (const std::exception& e) {
@@ -249,9 +245,6 @@ void TFrmMain::FormShow(TObject*) {
 
 void TFrmMain::ShowSplash() {
   Application->CreateForm(FrmShow);
-  WatchExitInput(*FrmShow);
-  WatchExitInput(*FrmShow->Image1);
-  WatchExitInput(*FrmShow->LblCaption);
   FrmShow->Image1->Picture().LoadFromFile(G_EdtSplash);
   FrmShow->SetClientHeight(FrmShow->Image1->Height());
   FrmShow->SetClientWidth(FrmShow->Image1->Width());
@@ -266,6 +259,7 @@ void TFrmMain::ShowSplash() {
 
 void TFrmMain::FormDestroy(TObject*) {
   formDestroyed_ = true;
+  Application->OnMessage = nullptr;  // it calls into this window
   try {
     StopPollingThreads();
     ShowCursor(true);
@@ -273,7 +267,6 @@ void TFrmMain::FormDestroy(TObject*) {
     MediaCaptions.Clear();
     MusicFiles.Clear();
     Timer1->SetEnabled(false);
-    cursorWatch_.reset();
     Backdrop.reset();
   } catch (...) {
   }
@@ -283,34 +276,6 @@ void TFrmMain::StopPollingThreads() { FreeThread(MediaThread); }
 
 void TFrmMain::StartMediaThread() {
   if (!MediaThread) MediaThread = std::make_unique<TMediaThread>(false);
-}
-
-void TFrmMain::HandToAppMessage(UINT Message) {
-  MSG msg;
-  msg.message = Message;
-  bool handled = false;
-  AppMessage(msg, handled);
-}
-
-// The input of a control, handed to AppMessage as the message it came as.
-void TFrmMain::WatchExitInput(TControl& Control) {
-  auto hand = [this](UINT message) { HandToAppMessage(message); };
-  Control.OnMouseMove = [hand](TObject*, TShiftState, int, int) { hand(WM_MOUSEMOVE); };
-  Control.OnMouseDown = [hand](TObject*, TMouseButton button, TShiftState, int, int) {
-    hand(button == mbLeft ? WM_LBUTTONDOWN : button == mbRight ? WM_RBUTTONDOWN : WM_MBUTTONDOWN);
-  };
-  if (auto* windowed = dynamic_cast<TWinControl*>(&Control))
-    windowed->OnKeyDown = [hand](TObject*, WORD&, TShiftState shift) {
-      hand(shift & ssAlt ? WM_SYSKEYDOWN : WM_KEYDOWN);
-    };
-}
-
-// Messages reach the loop at least this often; each one looks at the cursor,
-// also while the pointer lies outside the show's windows.
-void TFrmMain::WatchCursor() {
-  cursorWatch_ = std::make_unique<TTimer>(nullptr);
-  cursorWatch_->SetInterval(kCursorWatchMs);
-  cursorWatch_->OnTimer = [this](TObject*) { HandToAppMessage(WM_TIMER); };
 }
 
 void TFrmMain::AppMessage(MSG& Msg, bool&) {

@@ -85,16 +85,12 @@ class TFrmMain : public TForm {
   void LoadBackgroundOptions(const TIniFile& Ini);
   void LoadEffectsAndMasks(const TIniFile& Ini);
   void LoadMediaAndMusic(const TIniFile& Ini);
-  void HandToAppMessage(UINT Message);
-  void WatchExitInput(TControl& Control);
-  void WatchCursor();
   void ShowSplash();
   void StartTransition();
   void PlaceCaption(TControl& Holder, const std::string& Caption);
   void StopPollingThreads();
   void StartMediaThread();
   bool formDestroyed_ = false;
-  std::unique_ptr<TTimer> cursorWatch_;
 };
 
 extern TFrmMain* FrmMain;

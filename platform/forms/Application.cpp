@@ -20,6 +20,9 @@ namespace {
 TApplication theApplication;
 TScreen theScreen;
 
+// Message boxes running now: their loops pass no message to the hook.
+int hooklessLoops = 0;
+
 // Qt keeps argc and argv for its whole life.
 int qtArgc = 1;
 char qtProgram[] = "drowsel";
@@ -114,12 +117,32 @@ void TApplication::HandleException(const std::exception& e) {
   ShowException(e);
 }
 
+namespace forms_detail {
+
+bool MessageHandledByHook(MSG& msg) {
+  if (hooklessLoops > 0 || !Application->OnMessage) return false;
+  // A copy: the hook may set a new one while it runs.
+  const TMessageEvent hook = Application->OnMessage;
+  bool handled = false, failed = true;
+  Guarded([&] {
+    hook(msg, handled);
+    failed = false;
+  });
+  return handled || failed;
+}
+
+HooklessLoop::HooklessLoop() { ++hooklessLoops; }
+HooklessLoop::~HooklessLoop() { --hooklessLoops; }
+
+}  // namespace forms_detail
+
 void TApplication::FormClosed(TForm* form) {
   if (form == mainForm_) mainForm_ = nullptr;
 }
 
 void TApplication::Shutdown() {
   ShutdownQueue();
+  OnMessage = nullptr;  // it belongs to the program that ends here
   DestroyComponents();
   mainForm_ = nullptr;
   qt_.reset();

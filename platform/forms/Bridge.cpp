@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "platform/core/Strings.h"
 #include "platform/forms/Forms.h"
@@ -83,6 +84,8 @@ TWinControl* KeyPreviewForm(TWinControl& c) {
   return nullptr;
 }
 
+TMessage AsMessage(const MSG& msg) { return TMessage{msg.message, msg.wParam, msg.lParam, 0}; }
+
 }  // namespace
 
 bool WidgetBridge::eventFilter(QObject* watched, QEvent* event) {
@@ -120,11 +123,22 @@ bool WidgetBridge::Handle(QEvent* event) {
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(event);
       const QPoint p = me->position().toPoint();
-      TMessage m;
-      m.Msg = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(me->button(), event->type());
-      m.WParam = KeyFlags(me->buttons(), me->modifiers());
-      m.LParam = MAKELPARAM(p.x(), p.y());
+      MSG msg{c.Handle(), event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(me->button(), event->type()),
+              KeyFlags(me->buttons(), me->modifiers()), MAKELPARAM(p.x(), p.y())};
+      if (MessageHandledByHook(msg)) return true;
+      TMessage m = AsMessage(msg);
       c.WndProc(m);
+      return consume;
+    }
+    case QEvent::Wheel: {
+      // No control of ours takes the wheel; the hook sees it all the same.
+      // Taken here, it goes up to no parent, so the hook sees it once.
+      auto* we = static_cast<QWheelEvent*>(event);
+      const QPoint p = we->globalPosition().toPoint();
+      const WPARAM delta = static_cast<WORD>(static_cast<int16_t>(we->angleDelta().y()));
+      MSG msg{c.Handle(), WM_MOUSEWHEEL, delta << 16 | KeyFlags(we->buttons(), we->modifiers()),
+              MAKELPARAM(p.x(), p.y())};
+      if (MessageHandledByHook(msg)) return true;
       return consume;
     }
     case QEvent::Enter:
@@ -141,8 +155,10 @@ bool WidgetBridge::Handle(QEvent* event) {
     case QEvent::KeyPress: {
       auto* ke = static_cast<QKeyEvent*>(event);
       const TShiftState shift = ShiftOfModifiers(ke->modifiers());
-      TMessage m{(ke->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKeyOf(ke->key()),
-                 static_cast<LPARAM>(shift), 0};
+      MSG msg{c.Handle(), (ke->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKeyOf(ke->key()),
+              static_cast<LPARAM>(shift)};
+      if (MessageHandledByHook(msg)) return true;
+      TMessage m = AsMessage(msg);
       TWinControl* preview = KeyPreviewForm(c);
       if (preview) preview->WndProc(m);
       if (m.WParam == 0) return true;  // a handler took the key
@@ -150,7 +166,9 @@ bool WidgetBridge::Handle(QEvent* event) {
       if (m.WParam == 0) return true;
       const QByteArray text = ke->text().toLatin1();
       if (text.size() == 1) {
-        TMessage ch{WM_CHAR, static_cast<unsigned char>(text[0]), 0, 0};
+        MSG chMsg{c.Handle(), WM_CHAR, static_cast<unsigned char>(text[0]), 0};
+        if (MessageHandledByHook(chMsg)) return true;
+        TMessage ch = AsMessage(chMsg);
         if (preview) preview->WndProc(ch);
         if (ch.WParam == 0) return true;
         c.WndProc(ch);
@@ -160,7 +178,9 @@ bool WidgetBridge::Handle(QEvent* event) {
     }
     case QEvent::KeyRelease: {
       auto* ke = static_cast<QKeyEvent*>(event);
-      TMessage m{WM_KEYUP, VirtualKeyOf(ke->key()), static_cast<LPARAM>(ShiftOfModifiers(ke->modifiers())), 0};
+      MSG msg{c.Handle(), WM_KEYUP, VirtualKeyOf(ke->key()), static_cast<LPARAM>(ShiftOfModifiers(ke->modifiers()))};
+      if (MessageHandledByHook(msg)) return true;
+      TMessage m = AsMessage(msg);
       c.WndProc(m);
       return consume;
     }

@@ -59,7 +59,11 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
   const auto buttons = ButtonsOf(flags);
   for (const ButtonSpec& b : buttons) box.addButton(b.button);
   box.setWindowModality(Qt::ApplicationModal);
-  const int chosen = box.exec();  // its loop serves timers, posted messages and synchronised calls
+  int chosen;
+  {
+    const HooklessLoop ownLoop;
+    chosen = box.exec();  // its loop serves timers, posted messages and synchronised calls
+  }
   for (const ButtonSpec& b : buttons)
     if (b.button == chosen) return b.result;
   return buttons.size() == 1 ? buttons.front().result : IDCANCEL;

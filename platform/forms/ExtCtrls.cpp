@@ -41,7 +41,11 @@ void Bevel(TCanvas& c, TRect& r, TBevelCut cut, int width) {
 
 // ---- TTimer -------------------------------------------------------------------
 
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
+namespace {
+constexpr WPARAM kTimerId = 1;  // each timer has a window of its own
+}  // namespace
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), handle_(NewHandle()) {
   Application->EnsureRunning();
   timer_ = std::make_unique<QTimer>();
   timer_->setTimerType(Qt::PreciseTimer);
@@ -49,7 +53,10 @@ TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
   Restart();
 }
 
-TTimer::~TTimer() { timer_->stop(); }
+TTimer::~TTimer() {
+  timer_->stop();
+  UnregisterHandle(handle_);
+}
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -77,6 +84,8 @@ void TTimer::Restart() {
 
 void TTimer::Fire() {
   if (!OnTimer || (ComponentState() & csDestroying)) return;
+  MSG tick{handle_, WM_TIMER, kTimerId, 0};
+  if (MessageHandledByHook(tick)) return;
   Guarded([this] { OnTimer(this); });
 }
 

@@ -22,11 +22,14 @@ class TTimer : public TComponent {
   TNotifyEvent OnTimer;
   // Enabled but never fires without OnTimer, as the platform's timer.
   void SetOnTimer(TNotifyEvent handler);
+  // The window its ticks (WM_TIMER, WParam 1) are addressed to.
+  HWND Handle() const { return handle_; }
 
  private:
   void Restart();
   void Fire();
   std::unique_ptr<QTimer> timer_;
+  HWND handle_;
   bool enabled_ = true;
   unsigned interval_ = 1000;
 };

@@ -104,6 +104,7 @@ class TForm : public TWinControl {
 };
 
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
+using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;
 
 class TApplication : public TComponent {
  public:
@@ -143,6 +144,12 @@ class TApplication : public TComponent {
   void HandleException(const std::exception& e);
   void ShowException(const std::exception& e);
   TExceptionEvent OnException;
+  // Sees each message that a loop of ours takes, before it is dispatched:
+  // input to our windows, timer ticks, posted messages, and WM_NULL to
+  // Handle when threads' calls wake the loop. Handled stops the dispatch (not
+  // the threads' calls). Not called for sent messages, for input to windows
+  // that a modal form keeps from input, nor inside a message box.
+  TMessageEvent OnMessage;
 
   // Creates the platform's application when it does not yet exist.
   void EnsureRunning();

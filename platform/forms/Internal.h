@@ -45,6 +45,19 @@ HWND NewHandle();                      // a handle with no control (the applicat
 // Runs fn; a failure is reported by the application and goes no further.
 void Guarded(const std::function<void()>& fn);
 
+// Offers msg to Application->OnMessage (main thread). True when it is not to
+// be dispatched: the hook set Handled, or failed (reported).
+bool MessageHandledByHook(MSG& msg);
+// While one stands, a loop that is not the application's runs (a message
+// box): messages pass no hook.
+class HooklessLoop {
+ public:
+  HooklessLoop();
+  ~HooklessLoop();
+  HooklessLoop(const HooklessLoop&) = delete;
+  HooklessLoop& operator=(const HooklessLoop&) = delete;
+};
+
 QString ToQString(const std::string& text);
 std::string FromQString(const QString& text);
 Qt::CursorShape CursorShapeOf(TCursor cursor);

@@ -36,6 +36,19 @@ Queue& TheQueue() {
   return q;
 }
 
+bool CallsQueued() {
+  Queue& q = TheQueue();
+  std::lock_guard lock(q.mutex);
+  return !q.calls.empty();
+}
+
+// The wake-up that threads' calls post, as the hook sees it; the calls run
+// whatever it says, so that no thread waits for ever.
+void OfferWakeUpToHook() {
+  MSG wake{Application->Handle(), WM_NULL, 0, 0};
+  forms_detail::MessageHandledByHook(wake);
+}
+
 constexpr QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x2A1);
 
 class Dispatcher : public QObject {
@@ -45,6 +58,7 @@ class Dispatcher : public QObject {
   bool event(QEvent* e) override {
     if (e->type() != kWakeEvent) return QObject::event(e);
     wakePending.store(false);
+    if (CallsQueued()) OfferWakeUpToHook();
     forms_detail::ServePending();
     return true;
   }

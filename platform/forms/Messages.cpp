@@ -63,7 +63,9 @@ void DrainPostedMessages() {
       m = q.messages.front();
       q.messages.pop_front();
     }
-    Guarded([&] { DispatchMessage(m); });
+    Guarded([&] {
+      if (!MessageHandledByHook(m)) DispatchMessage(m);
+    });
   }
 }
 

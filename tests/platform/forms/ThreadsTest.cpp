@@ -91,6 +91,22 @@ TEST(Synchronize, IsServedInsideShowModal) {
   EXPECT_TRUE(probe.allOnMain);
 }
 
+// Handled on the wake-up does not keep the call from running.
+TEST(Synchronize, TheWakeUpPassesTheMessageHookAsNullToTheApplication) {
+  int wakeUps = 0;
+  Application->OnMessage = [&](MSG& msg, bool& handled) {
+    wakeUps += msg.message == WM_NULL && msg.hwnd == Application->Handle();
+    handled = true;
+  };
+  SyncProbe probe;
+  Worker w([&](Worker& self) { probe.Call(self); });
+  w.Resume();
+  EXPECT_TRUE(PumpUntil([&] { return probe.calls == 1; }));
+  w.WaitFor();
+  Application->OnMessage = nullptr;
+  EXPECT_GE(wakeUps, 1);
+}
+
 TEST(Synchronize, RaisesAgainInTheWorkerWhatTheCallRaised) {
   std::string caught;
   Worker w([&](Worker& self) {

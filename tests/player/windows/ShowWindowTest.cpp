@@ -126,23 +126,35 @@ TEST_F(ShowWindow, SplashComesFirstSizedToItsPicture) {
   EXPECT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
 }
 
-TEST_F(ShowWindow, CursorMovedWhileTheSplashIsUpEndsTheProgramAtOnce) {
+// The show window is not yet up while the splash is: the cursor moves over
+// none of our windows, and the next message the loop takes ends the show.
+TEST_F(ShowWindow, CursorMovedWhileTheSplashIsUpEndsTheProgramAtTheNextMessage) {
   std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
   config.insert(config.begin() + 1, {"G_CheckBoxSplash=1", "G_EdtSplash=" + WritePicture("splash.bmp", 100, 80, kRed)});
   SetCursorPos(5, 5);
   TPoint moved{};
-  TTimer nudge(nullptr);
+  bool boundReached = false;
+  TTimer nudge(nullptr), bound(nullptr);
   nudge.SetInterval(300);
   nudge.OnTimer = [&](TObject*) {
     nudge.SetEnabled(false);
+    if (!FrmShow) return;
+    // The splash stays up now until something ends it: the message posted here.
+    FrmShow->Timer1->SetEnabled(false);
     SetCursorPos(40, 30);
     GetCursorPos(&moved);
+    PostMessage(FrmShow->Handle(), WM_USER, 0, 0);
   };
-  const uint32_t shown = GetTickCount();
+  bound.SetInterval(5000);
+  bound.OnTimer = [&](TObject*) {
+    bound.SetEnabled(false);
+    boundReached = true;
+    if (FrmShow) FrmShow->Close();
+  };
   Start(config);
   if (moved.X != 40) GTEST_SKIP() << "this platform does not move the cursor";
-  EXPECT_LT(GetTickCount() - shown, 1500u);
   EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(boundReached);
 }
 
 TEST_F(ShowWindow, UnreadableSplashIsReportedAndTheShowStillStarts) {
