@@ -118,30 +118,6 @@ bool CaptionPlace(int Place, int TextWidth, int TextHeight, int Width, int Heigh
   }
 }
 
-void MaskBlend(TBitmap& Source, TBitmap& Mask, TBitmap& Destination) {
-  for (TBitmap* b : {&Source, &Mask, &Destination}) {
-    b->SetHandleType(bmDIB);
-    b->SetPixelFormat(pf24bit);
-  }
-  Destination.SetSize(Source.Width(), Source.Height());
-  const int rows = std::min({Mask.Height(), Source.Height(), Destination.Height()});
-  const int columns = std::min({Mask.Width(), Source.Width(), Destination.Width()});
-  for (int i = 0; i < rows; ++i) {
-    const TPixel* mask = Mask.ScanLine(i);
-    const TPixel* source = Source.ScanLine(i);
-    TPixel* dest = Destination.ScanLine(i);
-    for (int j = 0; j < columns; ++j) {
-      const uint32_t m = mask[j] & 0xFF, s = source[j], d = dest[j];
-      uint32_t out = d & 0xFF000000u;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t c = ((s >> shift & 0xFF) * m + (d >> shift & 0xFF) * (255 - m)) / 255;
-        out |= c << shift;
-      }
-      dest[j] = out;
-    }
-  }
-}
-
 void CaptureScreen(TBitmap& Bitmap) {
   Bitmap.Canvas().Brush.Color = clBlack;
   Bitmap.SetSize(Screen->Width(), Screen->Height());

@@ -117,9 +117,6 @@ int ChooseEffectStyle(const TEffectFlags& EffectOn);
 // Whether a queued message, with the cursor now at Cursor, ends the show.
 bool IsExitInput(UINT Message, const TPoint& Cursor, const TPoint& Start, bool CheckMove, bool CheckClick,
                  bool CheckKey);
-// destination := (source * m + destination * (255 - m)) div 255 per colour byte,
-// m the mask's blue byte; all three become 24-bit, the destination the source's size.
-void MaskBlend(TBitmap& Source, TBitmap& Mask, TBitmap& Destination);
 // Where a picture of PicWidth x PicHeight lies on the screen, by size mode.
 TRect FitPicture(int SizeMode, int PicWidth, int PicHeight, int ScreenWidth, int ScreenHeight);
 // The caption's top-left corner for place 0 to 5 in a holder of Width x Height;

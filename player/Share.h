@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class TBitmap;
+
 // The system folder (ends with "/").
 std::string GetSystemDir();
 // The private temporary folder (ends with "/").
@@ -26,3 +28,7 @@ void WriteIniString(const std::string& section, const std::string& key, const st
 
 // "Flash", "Movie" or "Image", by the extension of the file-name part.
 std::string GetMediaKind(const std::string& fileName);
+
+// destination := (source * m + destination * (255 - m)) div 255 per colour byte,
+// m the mask's blue byte; all three become 24-bit, the destination the source's size.
+void MaskBlend(TBitmap& Source, TBitmap& Mask, TBitmap& Destination);

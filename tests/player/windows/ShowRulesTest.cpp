@@ -70,43 +70,6 @@ TEST(CaptionPlace, CentreTruncatesTowardZeroForWideText) {
   EXPECT_EQ(at.X, -3);
 }
 
-// ---- mask blend --------------------------------------------------------
-
-TBitmap Solid(int w, int h, TPixel p) {
-  TBitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.ScanLine(y)[x] = p;
-  return b;
-}
-
-TEST(MaskBlend, MixesPictureOverBackgroundByTheMasksBlueByte) {
-  struct Case {
-    TPixel mask, source, dest, expected;
-  };
-  const Case cases[] = {
-      {0x808080, 0xC8C8C8, 0x323232, 0x7D7D7D},  // 128: (200*128 + 50*127) div 255 = 125
-      {0x000000, 0xC8C8C8, 0x323232, 0x323232},  // black keeps the background
-      {0xFFFFFF, 0xC8C8C8, 0x323232, 0xC8C8C8},  // white shows the picture
-      {0x0000FF, 0x102030, 0xA0B0C0, 0x102030},  // only blue (low byte) counts
-      {0xFFFF00, 0x102030, 0xA0B0C0, 0xA0B0C0},
-  };
-  for (const Case& c : cases) {
-    TBitmap source = Solid(3, 2, c.source), mask = Solid(3, 2, c.mask), dest = Solid(3, 2, c.dest);
-    MaskBlend(source, mask, dest);
-    ASSERT_EQ(dest.Width(), 3);
-    ASSERT_EQ(dest.Height(), 2);
-    EXPECT_EQ(dest.ScanLine(1)[2] & 0xFFFFFF, c.expected) << std::hex << c.mask;
-    EXPECT_EQ(dest.PixelFormat(), pf24bit);
-  }
-}
-
-TEST(MaskBlend, EachChannelOnItsOwn) {
-  TBitmap source = Solid(1, 1, 0x00FF8000), mask = Solid(1, 1, 0x66), dest = Solid(1, 1, 0x000080FF);
-  MaskBlend(source, mask, dest);
-  // m = 102: r (255*102 + 0*153)/255 = 102, g (128*102 + 128*153)/255 = 128, b (0*102 + 255*153)/255 = 153
-  EXPECT_EQ(dest.ScanLine(0)[0] & 0xFFFFFF, 0x668099u);
-}
-
 // ---- play order, effect choice -------------------------------------------
 
 std::vector<int> PlayOrder(int order, int count, int steps) {
