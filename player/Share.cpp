@@ -7,8 +7,11 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Strings.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/sys/Folders.h"
+#include "platform/sys/Shell.h"
 
 std::string GetSystemDir() { return AddBackslash(SystemFolder()); }
 
@@ -65,3 +68,14 @@ void MaskBlend(TBitmap& Source, TBitmap& Mask, TBitmap& Destination) {
     }
   }
 }
+
+void ShowMsg(int kind, const std::string& text) {
+  switch (kind) {
+    case 1: Application->MessageBox(text, "Error", MB_OK | MB_ICONERROR); break;
+    case 2: Application->MessageBox(text, "Warning", MB_OK | MB_ICONWARNING); break;
+    case 3: Application->MessageBox(text, "Information", MB_OK | MB_ICONINFORMATION); break;
+    default: break;
+  }
+}
+
+void OpenWithShell(uintptr_t /*handle*/, const std::string& target) { ShellOpen(target); }
