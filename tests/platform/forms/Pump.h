@@ -5,7 +5,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/SyncObjs.h"
 
-inline bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
+inline bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 10000) {
   const uint32_t start = GetTickCount();
   while (!done()) {
     if (GetTickCount() - start > timeoutMs) return false;

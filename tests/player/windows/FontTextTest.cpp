@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/core/Colors.h"
 #include "platform/core/SysUtils.h"
 #include "player/ShareFontUnit.h"
@@ -22,6 +24,8 @@ struct FontCase {
   const char* name;
   TFontStyles style;
 };
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class FontTextCases : public ::testing::TestWithParam<FontCase> {};
 

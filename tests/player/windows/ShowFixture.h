@@ -15,20 +15,7 @@
 #include "platform/forms/SyncObjs.h"
 #include "platform/graphics/Picture.h"
 #include "player/SaveFileUnit.h"
-
-inline bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 10000) {
-  const uint32_t start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs) return false;
-    Application->ProcessMessages();
-    Sleep(1);
-  }
-  return true;
-}
-
-inline void PumpFor(uint32_t ms) {
-  PumpUntil([] { return false; }, ms);
-}
+#include "tests/platform/forms/Pump.h"
 
 class ShowFixture : public ::testing::Test {
  protected:

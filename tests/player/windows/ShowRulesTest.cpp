@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct FitCase {
   int mode, picW, picH;
   TRect expected;  // on a 1024 x 768 screen
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << "mode " << c.mode << ", " << c.picW << "x" << c.picH; }
 
 class FitPictureCases : public ::testing::TestWithParam<FitCase> {};
 
@@ -43,6 +46,8 @@ struct PlaceCase {
   int place;
   TPoint at;  // text 100 x 24 in 1024 x 768
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << "place " << c.place; }
 
 class CaptionPlaceCases : public ::testing::TestWithParam<PlaceCase> {};
 
