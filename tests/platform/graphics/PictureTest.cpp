@@ -28,7 +28,7 @@ void Put32(Bytes& b, uint32_t v) {
 }
 
 // A .bmp with a 40-byte header; rows are given top-down and written in the file's order.
-struct BmpSpec {
+struct BmpLayout {
   int width, height, bitCount;
   bool topDown = false;
   uint32_t compression = 0;
@@ -37,7 +37,7 @@ struct BmpSpec {
   std::vector<std::vector<uint8_t>> rows;  // raw bytes of each row, top-down, without padding
 };
 
-Bytes MakeBmp(const BmpSpec& s) {
+Bytes MakeBmp(const BmpLayout& s) {
   const size_t stride = ((static_cast<size_t>(s.width) * s.bitCount + 31) / 32) * 4;
   Bytes dib;
   Put32(dib, 40);
@@ -186,7 +186,7 @@ Bytes MakeIcon() {
 TEST(BmpReader, ReadsEveryDepthInBothRowOrders) {
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
   };
   // Each picture is 2 x 2: red, green on top; blue, white below.
   const std::vector<Case> cases = {
@@ -203,10 +203,10 @@ TEST(BmpReader, ReadsEveryDepthInBothRowOrders) {
   };
   for (const Case& c : cases) {
     TBitmap b;
-    LoadBitmapFromBytes(b, MakeBmp(c.spec));
+    LoadBitmapFromBytes(b, MakeBmp(c.layout));
     ASSERT_EQ(b.Width(), 2) << c.name;
     ASSERT_EQ(b.Height(), 2) << c.name;
-    if (c.spec.bitCount == 1) {
+    if (c.layout.bitCount == 1) {
       // Two colours only: red where the bit is 0, white where it is 1.
       EXPECT_EQ(At(b, 0, 0), kRed) << c.name;
       EXPECT_EQ(At(b, 1, 0), kWhite) << c.name;
