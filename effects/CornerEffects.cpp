@@ -3,6 +3,7 @@
 // Each frame is one or four copies from the new picture; Step plays no part.
 #include <algorithm>
 
+#include "effects/EffectDrawing.h"
 #include "effects/EffectProcs.h"
 
 namespace {
@@ -20,9 +21,8 @@ struct Corners {
 };
 
 Corners MetricsOf(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  int W, H, Wp, Hp, Z;
-  CalcEffectMetrics(R, Step, Progress, W, H, Wp, Hp, Z);
-  return {Frame, NewPicture, W, H, Wp, Hp};
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
+  return {Frame, NewPicture, m.W, m.H, m.Wp, m.Hp};
 }
 
 void ExpandFromBottomRight(const Corners& f) { f.Copy({f.W - f.Wp, f.H - f.Hp, f.W, f.H}, f.Whole()); }

@@ -2,6 +2,7 @@
 // the old content out ahead of it or squeezes it against the far edge. The
 // old content is copied within the frame; the blit reads such a copy as if
 // the source were taken first, so the overlap needs no copy of its own.
+#include "effects/EffectDrawing.h"
 #include "effects/EffectProcs.h"
 
 namespace {
@@ -16,9 +17,8 @@ struct Push {
 };
 
 Push MetricsOf(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) {
-  int W, H, Wp, Hp, Z;
-  CalcEffectMetrics(R, Step, Progress, W, H, Wp, Hp, Z);
-  return {Frame, NewPicture, W, H, Wp, Hp};
+  const TEffectMetrics m = MetricsOf(R, Step, Progress);
+  return {Frame, NewPicture, m.W, m.H, m.Wp, m.Hp};
 }
 
 // The new picture's last Wp columns (rows) enter at the left (top) edge.
