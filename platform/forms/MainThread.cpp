@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/Internal.h"
@@ -36,12 +37,6 @@ Queue& TheQueue() {
   return q;
 }
 
-bool CallsQueued() {
-  Queue& q = TheQueue();
-  std::lock_guard lock(q.mutex);
-  return !q.calls.empty();
-}
-
 // The wake-up that threads' calls post, as the hook sees it; the calls run
 // whatever it says, so that no thread waits for ever.
 void OfferWakeUpToHook() {
@@ -58,13 +53,17 @@ class Dispatcher : public QObject {
   bool event(QEvent* e) override {
     if (e->type() != kWakeEvent) return QObject::event(e);
     wakePending.store(false);
-    if (CallsQueued()) OfferWakeUpToHook();
+    // A synchronised call's wake-up reaches the hook even when a pump in
+    // between has served the call already, as a posted null message would.
+    if (wakesOwed.exchange(0) > 0) OfferWakeUpToHook();
     forms_detail::ServePending();
     return true;
   }
   static std::atomic<bool> wakePending;
+  static std::atomic<int> wakesOwed;
 };
 std::atomic<bool> Dispatcher::wakePending{false};
+std::atomic<int> Dispatcher::wakesOwed{0};
 
 std::atomic<Dispatcher*> theDispatcher{nullptr};
 Dispatcher::~Dispatcher() { theDispatcher.store(nullptr); }
@@ -119,11 +118,16 @@ bool RunOnMain(const std::function<void()>& fn) {
     if (q.shutDown) return false;
     q.calls.push_back(call);
   }
+  Dispatcher::wakesOwed.fetch_add(1);
   WakeMain();
   std::unique_lock lock(q.mutex);
   q.changed.wait(lock, [&] { return call->done || call->dropped; });
   if (call->dropped) return false;
-  if (call->error) std::rethrow_exception(call->error);
+  // Taken out under the lock, so the exception is last released here and
+  // not by the main thread's batch, which may still hold the call.
+  std::exception_ptr error = std::exchange(call->error, nullptr);
+  lock.unlock();
+  if (error) std::rethrow_exception(error);
   return true;
 }
 
