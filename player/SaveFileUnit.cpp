@@ -1,5 +1,7 @@
 #include "player/SaveFileUnit.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
@@ -51,7 +53,12 @@ void WritePackageEntries(TStream& file, int64_t length, const std::vector<std::s
     const std::string bare = PackageBareName(name);
     if (!IsUsableName(bare)) continue;
     file.SetPosition(offset);
-    TFileStream out(folder + bare, fmCreate);
+    // A link standing at the entry's place goes first, so that nothing is
+    // written outside the folder.
+    const std::string target = folder + bare;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) DeleteFile(target);
+    TFileStream out(target, fmCreate);
     if (size > 0) out.CopyFrom(file, size);
   }
 }

@@ -1,6 +1,7 @@
 #include "platform/sys/Folders.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,19 +19,37 @@ std::string AbsoluteEnv(const char* name) {
   return (v && v[0] == '/') ? std::string(v) : std::string();
 }
 
-std::string HomeBased(const char* variable, const char* fallback) {
-  std::string base = AbsoluteEnv(variable);
-  if (base.empty()) {
-    std::string home = AbsoluteEnv("HOME");
-    base = (home.empty() ? std::string("/tmp") : home) + fallback;
-  }
-  return base;
+// $HOME, else the account's own home folder; never a folder that other users share.
+std::string HomeFolder() {
+  std::string home = AbsoluteEnv("HOME");
+  if (!home.empty()) return home;
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return found->pw_dir;
+  throw EInOutError("No home folder for the folders of drowsel");
 }
 
+std::string HomeBased(const char* variable, const char* fallback) {
+  std::string base = AbsoluteEnv(variable);
+  return base.empty() ? HomeFolder() + fallback : base;
+}
+
+// A folder that is there is used only when it is this user's own and nobody
+// else's: one (or a link in its place) that another user made is refused. One
+// that cannot be made is left to fail where files are written into it.
 std::string OwnerOnlyFolder(const std::string& base) {
   std::string folder = IncludeTrailingPathDelimiter(base) + "drowsel";
   ForceDirectories(folder);
   ::chmod(folder.c_str(), 0700);
+  struct stat link {}, st {};
+  const uid_t user = ::geteuid();
+  if (::lstat(folder.c_str(), &link) != 0) return folder + "/";
+  if (link.st_uid != user || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != user ||
+      (st.st_mode & 077) != 0)
+    throw EInOutError("The folder \"" + folder + "\" is not a private folder of this user");
   return folder + "/";
 }
 

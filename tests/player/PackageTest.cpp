@@ -195,6 +195,22 @@ TEST_F(PackageTest, ALinkPlantedAtTheMarkerIsNotFollowed) {
   EXPECT_EQ(st.st_size, 0);
 }
 
+TEST_F(PackageTest, ALinkAtAnEntrysPlaceIsReplacedNotFollowed) {
+  const std::string victim = dir.File("victim.txt");
+  WriteText(victim, "keep me");
+  ASSERT_EQ(::symlink(victim.c_str(), (DataFolder + "config.dat").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.Path().c_str(), (DataFolder + "sub").c_str()), 0);
+  EXPECT_TRUE(Extract(ProgramWith("0123456789" "ab", "1\r\nm.tmp\r\nconfig.dat\r\n10\r\nsub\r\n2\r\n")));
+  EXPECT_EQ(ReadText(victim), "keep me");
+  for (const char* name : {"config.dat", "sub"}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat((DataFolder + name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+  }
+  EXPECT_EQ(ReadText(DataFolder + "config.dat"), "0123456789");
+  EXPECT_EQ(ReadText(DataFolder + "sub"), "ab");
+}
+
 TEST_F(PackageTest, WriterOutputReadsBack) {
   auto package = BuildPackage("w.tmp", {{"config.dat", Bytes("[IsEdit]\r\n")}, {"x.bmp", Bytes("BMdata")}});
   std::vector<uint8_t> program = StripEmptyTrailer(WithTrailer("ELF", 0));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,35 @@ TEST(Folders, SystemFolderUnderXdgDataHomeOrHome) {
   ScopedEnv home("HOME", dir.File("home").c_str());
   EXPECT_EQ(SystemFolder(), dir.File("home/.local/share/drowsel/"));
   EXPECT_TRUE(DirectoryExists(dir.File("home/.local/share/drowsel")));
+}
+
+TEST(Folders, WithoutHomeTheAccountsHomeNotASharedFolder) {
+  const passwd* account = ::getpwuid(::geteuid());
+  if (!account || !account->pw_dir || account->pw_dir[0] != '/') GTEST_SKIP() << "no home folder for this account";
+  const std::string home = account->pw_dir;
+  ScopedEnv data("XDG_DATA_HOME", nullptr);
+  ScopedEnv unset("HOME", nullptr);
+  EXPECT_EQ(SystemFolder(), home + (home.back() == '/' ? "" : "/") + ".local/share/drowsel/");
+}
+
+TEST(Folders, AFolderOfAnotherUserIsRefused) {
+  TempDir dir;
+  const std::string folder = dir.File("data/drowsel");
+  ForceDirectories(folder);
+  ScopedEnv data("XDG_DATA_HOME", dir.File("data").c_str());
+  ASSERT_NO_THROW(SystemFolder());
+  if (::chown(folder.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder to another user here";
+  EXPECT_THROW(SystemFolder(), EInOutError);
+  ::rmdir(folder.c_str());
+
+  // A link made by another user in its place, even to a folder of this user's.
+  const std::string own = dir.File("own");
+  ForceDirectories(own);
+  ::chmod(own.c_str(), 0700);
+  ASSERT_EQ(::symlink(own.c_str(), folder.c_str()), 0);
+  EXPECT_NO_THROW(SystemFolder());
+  ASSERT_EQ(::lchown(folder.c_str(), 65534, 65534), 0);
+  EXPECT_THROW(SystemFolder(), EInOutError);
 }
 
 TEST(Folders, PrivateTempFolderPrefersTheRuntimeFolder) {
