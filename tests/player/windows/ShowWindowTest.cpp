@@ -1,6 +1,8 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
+
 #include "platform/core/Colors.h"
 #include "player/MainUnit.h"
 #include "player/ShowUnit.h"
@@ -192,6 +194,56 @@ TEST_F(ShowWindow, EndingTheShowJoinsItsThreadAndShowsTheCursorAgain) {
   EXPECT_EQ(FrmMain, nullptr);
   EXPECT_EQ(ShowCursor(true), before);
   ShowCursor(false);
+}
+
+TEST_F(ShowWindow, FlashAndMovieItemsClearThePictureAndThePollingPassesOverThem) {
+  const std::string red = WritePicture("red.bmp", 40, 30, kRed);
+  Start({"[Options]", "G_LblCaptionFont=Color=clYellow#Size=14", "G_CheckBoxSplash=0", "B_RadioIndex=1",
+         "B_ColorSoild=clBlue", "I_EdtTime=1", "I_Effects=149;", "[Media]", "Number=3", "Item0=" + red,
+         "Item1=" + Folder() + "clip.SWF", "Item2=" + Folder() + "film.wmv"});
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 1; }));
+  EXPECT_EQ(FrmMain->CurrentKind, "Flash");
+  EXPECT_FALSE(FrmMain->Image_Show->Visible());
+  EXPECT_TRUE(FrmMain->Image_Show->Empty());
+  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 2; }));
+  EXPECT_EQ(FrmMain->CurrentKind, "Movie");
+  EXPECT_FALSE(FrmMain->Image_Show->Visible());
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+  EXPECT_EQ(FrmMain->CurrentKind, "Image");
+  EXPECT_TRUE(FrmMain->Image_Show->Visible());
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ShowWindow, CaptionAtTheBottomCentreOfThePicture) {
+  std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
+  std::erase(config, "G_ComCaption=0");
+  Start(config);
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+  TRzLabel& l = *FrmMain->LblCaption;
+  const int W = FrmMain->Image_Show->Width(), H = FrmMain->Image_Show->Height();
+  EXPECT_EQ(W, Screen->Width());
+  EXPECT_EQ(l.Left(), (W - l.TextWidth("one")) / 2);
+  EXPECT_EQ(l.Top(), H - l.TextHeight("one") - 10);
+}
+
+TEST_F(ShowWindow, DwellOfZeroSecondsStaysOnTheFirstItem) {
+  std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
+  std::replace(config.begin(), config.end(), std::string("I_EdtTime=1"), std::string("I_EdtTime=0"));
+  Start(config);
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+  PumpFor(1500);
+  EXPECT_EQ(FrmMain->MediaIndex, 0);
+}
+
+TEST_F(ShowWindow, BackdropIsTheShowsOwnBackground) {
+  Start(TwoPictures(WritePicture("red.bmp", 40, 30, kRed)));
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+  TBitmap& b = *FrmMain->Backdrop;
+  ASSERT_EQ(b.Width(), Screen->Width());
+  ASSERT_EQ(b.Height(), Screen->Height());
+  EXPECT_EQ(b.ScanLine(b.Height() / 2)[b.Width() / 2] & 0xFFFFFF, kBlue);
+  EXPECT_EQ(b.ScanLine(b.Height() - 1)[b.Width() - 1] & 0xFFFFFF, kBlue);
 }
 
 }  // namespace
