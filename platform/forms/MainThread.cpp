@@ -89,6 +89,8 @@ void WakeMain() {
 void InstallDispatcher() {
   if (theDispatcher.load() || !IsMainThread() || !QCoreApplication::instance()) return;
   theDispatcher.store(new Dispatcher(QCoreApplication::instance()));  // goes with the application
+  // A wake-up still pending when an earlier application went is gone with it.
+  Dispatcher::wakePending.store(false);
   WakeMain();
 }
 
