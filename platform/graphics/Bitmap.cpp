@@ -59,9 +59,10 @@ void TBitmap::Resize(int width, int height) {
   const TPixel fill = graphics_detail::PixelOf(canvas_->Brush.Color);
   std::vector<TPixel> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
   const int keepW = std::min(width, width_), keepH = std::min(height, height_);
-  for (int y = 0; y < keepH; ++y)
-    std::memcpy(pixels.data() + static_cast<size_t>(y) * width, pixels_.data() + static_cast<size_t>(y) * width_,
-                sizeof(TPixel) * static_cast<size_t>(keepW));
+  if (keepW > 0)
+    for (int y = 0; y < keepH; ++y)
+      std::memcpy(pixels.data() + static_cast<size_t>(y) * width, pixels_.data() + static_cast<size_t>(y) * width_,
+                  sizeof(TPixel) * static_cast<size_t>(keepW));
   pixels_ = std::move(pixels);
   width_ = width;
   height_ = height;
