@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit and integration tests (headless on
 # Qt's offscreen platform), end-to-end tests under a real X server (Xvfb), the
-# threaded tests again under ThreadSanitizer, and each fuzz target for a short,
-# bounded time.
+# threaded tests again under ThreadSanitizer, the headless tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
+# short, bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -21,6 +22,13 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target thread_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --timeout 600
+
+# The headless tests once more, with memory and undefined-behaviour checks.
+# Leaks are not checked: the desktop libraries keep theirs until exit.
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ASAN_OPTIONS="detect_leaks=0" \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE gui-e2e --timeout 600
 
 # Fuzz targets, each for a bounded time on a corpus the build directory keeps.
 cmake --preset fuzz >/dev/null
