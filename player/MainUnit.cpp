@@ -120,11 +120,16 @@ bool CaptionPlace(int Place, int TextWidth, int TextHeight, int Width, int Heigh
 
 void CaptureScreen(TBitmap& Bitmap) {
   Bitmap.Canvas().Brush.Color = clBlack;
-  Bitmap.SetSize(Screen->Width(), Screen->Height());
+  const int width = Screen->Width(), height = Screen->Height();
   TForm* show = Application->MainForm();
   TBitmap shot;
-  if (show && CaptureWindow(show->Handle(), shot))
-    BitBlt(Bitmap.Canvas(), 0, 0, shot.Width(), shot.Height(), shot.Canvas(), 0, 0, SRCCOPY);
+  const bool captured = show && CaptureWindow(show->Handle(), shot);
+  if (captured && shot.Width() == width && shot.Height() == height) {
+    Bitmap = std::move(shot);  // the usual case: the window covers the screen
+    return;
+  }
+  Bitmap.SetSize(width, height);
+  if (captured) BitBlt(Bitmap.Canvas(), 0, 0, shot.Width(), shot.Height(), shot.Canvas(), 0, 0, SRCCOPY);
 }
 
 // ---- the window --------------------------------------------------------
@@ -351,14 +356,14 @@ void TFrmMain::ShowImage(const std::string& FileName, const std::string& Folder,
     TBitmap under(w, h);
     BitBlt(under.Canvas(), 0, 0, w, h, Backdrop->Canvas(), x, y, SRCCOPY);
     MaskBlend(scaled, mask, under);
-    scaled = under;
+    scaled = std::move(under);
   }
 
   TBitmap composed;
   composed.Assign(Backdrop.get());
   composed.SetSize(SW, SH);
   BitBlt(composed.Canvas(), x, y, w, h, scaled.Canvas(), 0, 0, SRCCOPY);
-  Image_Show->Picture().Assign(&composed);
+  Image_Show->Picture().SetGraphic(std::make_unique<TBitmap>(std::move(composed)));
   Image_Show->Invalidate();
 
   if (G_CheckCaption) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/SysUtils.h"
 #include "platform/graphics/BlitDetail.h"
@@ -32,6 +33,26 @@ TBitmap& TBitmap::operator=(const TBitmap& other) {
   pixels_ = other.pixels_;
   Changed();
   return *this;
+}
+
+TBitmap::TBitmap(TBitmap&& other) noexcept : TBitmap() { TakeFrom(other); }
+
+TBitmap& TBitmap::operator=(TBitmap&& other) {
+  if (this == &other) return *this;
+  TakeFrom(other);
+  Changed();
+  return *this;
+}
+
+void TBitmap::TakeFrom(TBitmap& other) noexcept {
+  Transparent = other.Transparent;
+  TransparentColor = other.TransparentColor;
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  pixelFormat_ = other.pixelFormat_;
+  handleType_ = other.handleType_;
+  pixels_ = std::move(other.pixels_);
+  other.pixels_.clear();
 }
 
 TBitmap::~TBitmap() = default;

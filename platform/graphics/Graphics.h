@@ -72,6 +72,10 @@ class TBitmap : public TGraphic {
   TBitmap(int width, int height);
   TBitmap(const TBitmap& other);
   TBitmap& operator=(const TBitmap& other);
+  // Take the other's pixels without copying them; the other is left empty.
+  // Each bitmap keeps its own canvas.
+  TBitmap(TBitmap&& other) noexcept;
+  TBitmap& operator=(TBitmap&& other);
   ~TBitmap() override;
 
   int Width() const override { return width_; }
@@ -112,6 +116,7 @@ class TBitmap : public TGraphic {
 
  private:
   void Resize(int width, int height);
+  void TakeFrom(TBitmap& other) noexcept;
   int width_ = 0;
   int height_ = 0;
   TPixelFormat pixelFormat_ = pfDevice;

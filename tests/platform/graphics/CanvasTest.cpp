@@ -70,6 +70,30 @@ TEST(Bitmap, AssignCopiesDeeplyAndRefusesForeignGraphics) {
   EXPECT_THROW(b.Assign(foreign), EInvalidGraphic);
 }
 
+TEST(Bitmap, MovingTakesThePixelsAndLeavesTheSourceEmpty) {
+  TBitmap a(3, 2);
+  a.Canvas().SetPixels(2, 1, kRed);
+  a.SetPixelFormat(pf24bit);
+  TBitmap b(std::move(a));
+  EXPECT_TRUE(a.Empty());
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_EQ(b.Canvas().Pixels(2, 1), kRed);
+  EXPECT_EQ(b.PixelFormat(), pf24bit);
+
+  TBitmap c(1, 1);
+  int changes = 0;
+  c.OnChange = [&](TObject*) { ++changes; };
+  c = std::move(b);
+  EXPECT_TRUE(b.Empty());
+  EXPECT_EQ(changes, 1);
+  // Each keeps drawing on its own pixels.
+  c.Canvas().SetPixels(0, 0, kBlue);
+  b.SetSize(1, 1);
+  b.Canvas().SetPixels(0, 0, kRed);
+  EXPECT_EQ(c.Canvas().Pixels(0, 0), kBlue);
+  EXPECT_EQ(c.Canvas().Pixels(2, 1), kRed);
+}
+
 TEST(Bitmap, OnChangeFiresOnDrawingAndResizing) {
   TBitmap b(4, 4);
   int changes = 0;
