@@ -386,7 +386,11 @@ void TFrmMain::PlaceCaption(TControl& Holder, const std::string& Caption) {
 
 void TFrmMain::LoadOptions(const std::string& FileName) {
   const TIniFile ini(FileName);
-  if (!ini.SectionExists("Options")) return;
+  if (!ini.SectionExists("Options")) {
+    // Nothing else is read, but the show can still be left: the exit input takes its defaults.
+    ReadExitOptions(ini);
+    return;
+  }
   try {
     LoadOptionSteps(ini);
   } catch (...) {

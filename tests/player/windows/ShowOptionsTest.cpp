@@ -38,13 +38,16 @@ class ShowOptions : public ShowFixture {
   std::unique_ptr<TFrmMain, FreeForm> form_;
 };
 
-TEST_F(ShowOptions, WithoutOptionsNothingIsReadNotEvenTheLists) {
-  TFrmMain& f = Load({}, {"[Media]", "Number=2", "Item0=a.jpg", "Item1=b.jpg", "[Music]", "Number=1", "Item0=m.mp3"});
+TEST_F(ShowOptions, WithoutOptionsNothingIsReadNotEvenTheListsButTheShowCanBeLeft) {
+  WriteConfig({"[Media]", "Number=2", "Item0=a.jpg", "Item1=b.jpg", "[Music]", "Number=1", "Item0=m.mp3"});
+  form_.reset(TForm::Create<TFrmMain>(nullptr));
+  TFrmMain& f = *form_;
   EXPECT_EQ(f.MediaCount, 0);
   EXPECT_EQ(f.MediaFiles.Count(), 0);
   EXPECT_EQ(f.MusicFiles.Count(), 0);
   EXPECT_EQ(f.Timer1->Interval(), 4000u);
-  EXPECT_FALSE(f.G_CheckKey);
+  EXPECT_FALSE(f.G_CheckCaption);
+  EXPECT_TRUE(f.G_CheckMove && f.G_CheckClick && f.G_CheckKey);
   EXPECT_TRUE(boxes.empty());
 }
 
