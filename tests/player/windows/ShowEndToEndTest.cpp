@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "tests/e2e/E2e.h"
@@ -50,14 +51,16 @@ class ShowEndToEnd : public ::testing::Test {
     ASSERT_TRUE(show_);
   }
 
-  // The first screenshot in which a picture lies on the gradient.
-  bool WaitForPicture(TBitmap& shot, std::chrono::milliseconds timeout) {
+  // The first screenshot in which a picture lies on the gradient (and that
+  // passes the further check, if any).
+  bool WaitForPicture(TBitmap& shot, std::chrono::milliseconds timeout,
+                      const std::function<bool(const TBitmap&)>& further = nullptr) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
       if (e2e::Screenshot(shot) && shot.Width() > 0 && IsNavyGradient(shot.ScanLine(2)[2]) &&
-          !IsNavyGradient(shot.ScanLine(shot.Height() / 2)[shot.Width() / 2]))
+          !IsNavyGradient(shot.ScanLine(shot.Height() / 2)[shot.Width() / 2]) && (!further || further(shot)))
         return true;
-      std::this_thread::sleep_for(100ms);
+      std::this_thread::sleep_for(150ms);
     }
     return false;
   }
@@ -71,14 +74,21 @@ TEST_F(ShowEndToEnd, PicturesComeInOverTheGradientAndAKeyEndsTheShow) {
   StartDemo();
   TBitmap first;
   ASSERT_TRUE(WaitForPicture(first, 15s)) << "no picture over the background\n" << show_->Output();
+  // The first transition's end: the same screen twice, a few frames apart.
+  TBitmap settled;
+  ASSERT_TRUE(WaitForPicture(settled, 15s, [&](const TBitmap& shot) {
+    const bool same = PixelsThatDiffer(first, shot) == 0;
+    first = shot;
+    return same;
+  })) << "the first picture never settled\n" << show_->Output();
   EXPECT_EQ(first.Width(), 1280);
   EXPECT_EQ(first.Height(), 800);
-  // The dwell is 3 s after the first transition: by 8 s the next picture has come in.
-  std::this_thread::sleep_for(8s);
+  // After the dwell of 3 s another picture comes in; a screenshot taken while
+  // a transition moves the old picture about may show neither, so wait for
+  // one that lies on the gradient again.
   TBitmap later;
-  ASSERT_TRUE(e2e::Screenshot(later));
-  EXPECT_GT(PixelsThatDiffer(first, later), 500);
-  EXPECT_TRUE(IsNavyGradient(later.ScanLine(2)[2]));
+  EXPECT_TRUE(WaitForPicture(later, 20s, [&](const TBitmap& shot) { return PixelsThatDiffer(first, shot) > 500; }))
+      << "no other picture after the dwell\n" << show_->Output();
   ASSERT_TRUE(e2e::SendKey("space"));
   EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
 }
