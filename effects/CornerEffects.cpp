@@ -99,31 +99,26 @@ void QuartersSlideInToMiddle(const Corners& f) {
 
 }  // namespace
 
-#define CORNER_EFFECT(name, kind) \
-  void name(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { \
-    kind(MetricsOf(Frame, NewPicture, R, Step, Progress));                                 \
-  }
-
-CORNER_EFFECT(EffectExpandFromBottomRight, ExpandFromBottomRight)             // 35
-CORNER_EFFECT(EffectExpandFromTopRight, ExpandFromTopRight)                   // 36
-CORNER_EFFECT(EffectExpandFromTopLeft, ExpandFromTopLeft)                     // 37
-CORNER_EFFECT(EffectExpandFromBottomLeft, ExpandFromBottomLeft)               // 38
-CORNER_EFFECT(EffectSlideInFromBottomRight, SlideInFromBottomRight)           // 39
-CORNER_EFFECT(EffectSlideInFromTopRight, SlideInFromTopRight)                 // 40
-CORNER_EFFECT(EffectSlideInFromTopLeft, SlideInFromTopLeft)                   // 41
-CORNER_EFFECT(EffectSlideInFromBottomLeft, SlideInFromBottomLeft)             // 42
-CORNER_EFFECT(EffectRevealFromTopLeft, RevealFromTopLeft)                     // 43
-CORNER_EFFECT(EffectRevealFromBottomLeft, RevealFromBottomLeft)               // 44
-CORNER_EFFECT(EffectRevealFromBottomRight, RevealFromBottomRight)             // 45
-CORNER_EFFECT(EffectRevealFromTopRight, RevealFromTopRight)                   // 46
-CORNER_EFFECT(EffectAppearAndContractToTopLeft, ContractToTopLeft)            // 47
-CORNER_EFFECT(EffectAppearAndContractToBottomLeft, ContractToBottomLeft)      // 48
-CORNER_EFFECT(EffectAppearAndContractToBottomRight, ContractToBottomRight)    // 49
-CORNER_EFFECT(EffectAppearAndContractToTopRight, ContractToTopRight)          // 50
-CORNER_EFFECT(EffectAppearAndContractToMiddle, ContractToMiddle)              // 51
-CORNER_EFFECT(EffectExpandOutFromCenter, ExpandOutFromCentre)                 // 52
-CORNER_EFFECT(EffectRevealOutFromCenter, RevealOutFromCentre)                 // 53
-CORNER_EFFECT(EffectRevealInToCenter, RevealInToCentre)                       // 54
-CORNER_EFFECT(EffectQuartersRevealInToMiddle, QuartersRevealInToMiddle)       // 55
-CORNER_EFFECT(EffectQuartersExpandToMiddle, QuartersExpandToMiddle)           // 56
-CORNER_EFFECT(EffectQuartersSlideInToMiddle, QuartersSlideInToMiddle)         // 57
+FRAME_VIEW_EFFECT(EffectExpandFromBottomRight, ExpandFromBottomRight)             // 35
+FRAME_VIEW_EFFECT(EffectExpandFromTopRight, ExpandFromTopRight)                   // 36
+FRAME_VIEW_EFFECT(EffectExpandFromTopLeft, ExpandFromTopLeft)                     // 37
+FRAME_VIEW_EFFECT(EffectExpandFromBottomLeft, ExpandFromBottomLeft)               // 38
+FRAME_VIEW_EFFECT(EffectSlideInFromBottomRight, SlideInFromBottomRight)           // 39
+FRAME_VIEW_EFFECT(EffectSlideInFromTopRight, SlideInFromTopRight)                 // 40
+FRAME_VIEW_EFFECT(EffectSlideInFromTopLeft, SlideInFromTopLeft)                   // 41
+FRAME_VIEW_EFFECT(EffectSlideInFromBottomLeft, SlideInFromBottomLeft)             // 42
+FRAME_VIEW_EFFECT(EffectRevealFromTopLeft, RevealFromTopLeft)                     // 43
+FRAME_VIEW_EFFECT(EffectRevealFromBottomLeft, RevealFromBottomLeft)               // 44
+FRAME_VIEW_EFFECT(EffectRevealFromBottomRight, RevealFromBottomRight)             // 45
+FRAME_VIEW_EFFECT(EffectRevealFromTopRight, RevealFromTopRight)                   // 46
+FRAME_VIEW_EFFECT(EffectAppearAndContractToTopLeft, ContractToTopLeft)            // 47
+FRAME_VIEW_EFFECT(EffectAppearAndContractToBottomLeft, ContractToBottomLeft)      // 48
+FRAME_VIEW_EFFECT(EffectAppearAndContractToBottomRight, ContractToBottomRight)    // 49
+FRAME_VIEW_EFFECT(EffectAppearAndContractToTopRight, ContractToTopRight)          // 50
+FRAME_VIEW_EFFECT(EffectAppearAndContractToMiddle, ContractToMiddle)              // 51
+FRAME_VIEW_EFFECT(EffectExpandOutFromCenter, ExpandOutFromCentre)                 // 52
+FRAME_VIEW_EFFECT(EffectRevealOutFromCenter, RevealOutFromCentre)                 // 53
+FRAME_VIEW_EFFECT(EffectRevealInToCenter, RevealInToCentre)                       // 54
+FRAME_VIEW_EFFECT(EffectQuartersRevealInToMiddle, QuartersRevealInToMiddle)       // 55
+FRAME_VIEW_EFFECT(EffectQuartersExpandToMiddle, QuartersExpandToMiddle)           // 56
+FRAME_VIEW_EFFECT(EffectQuartersSlideInToMiddle, QuartersSlideInToMiddle)         // 57

@@ -24,5 +24,13 @@ inline void DrawThroughRegion(TBitmap& Frame, const TBitmap& NewPicture, HRGN rg
   SelectClipRgn(canvas, nullptr);
 }
 
+// An effect procedure that draws one kind of frame from its family's view of
+// the frame; the family file defines that view as
+// MetricsOf(Frame, NewPicture, R, Step, Progress).
+#define FRAME_VIEW_EFFECT(name, kind)                                                     \
+  void name(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { \
+    kind(MetricsOf(Frame, NewPicture, R, Step, Progress));                                 \
+  }
+
 // A pitch or divisor of 0 would never advance a loop or would divide by zero.
 inline int AtLeastOne(int v) { return std::max(v, 1); }

@@ -62,16 +62,11 @@ void SqueezeUp(const Push& f) {
 
 }  // namespace
 
-#define PUSH_EFFECT(name, kind) \
-  void name(TBitmap& Frame, TBitmap& NewPicture, const TRect& R, int Step, int Progress) { \
-    kind(MetricsOf(Frame, NewPicture, R, Step, Progress));                                 \
-  }
-
-PUSH_EFFECT(EffectPushRight, PushRight)                  // 128
-PUSH_EFFECT(EffectPushLeft, PushLeft)                    // 129
-PUSH_EFFECT(EffectPushAndSqueezeRight, SqueezeRight)     // 130
-PUSH_EFFECT(EffectPushAndSqueezeLeft, SqueezeLeft)       // 131
-PUSH_EFFECT(EffectPushDown, PushDown)                    // 132
-PUSH_EFFECT(EffectPushUp, PushUp)                        // 133
-PUSH_EFFECT(EffectPushAndSqueezeDown, SqueezeDown)       // 134
-PUSH_EFFECT(EffectPushAndSqueezeUp, SqueezeUp)           // 135
+FRAME_VIEW_EFFECT(EffectPushRight, PushRight)                  // 128
+FRAME_VIEW_EFFECT(EffectPushLeft, PushLeft)                    // 129
+FRAME_VIEW_EFFECT(EffectPushAndSqueezeRight, SqueezeRight)     // 130
+FRAME_VIEW_EFFECT(EffectPushAndSqueezeLeft, SqueezeLeft)       // 131
+FRAME_VIEW_EFFECT(EffectPushDown, PushDown)                    // 132
+FRAME_VIEW_EFFECT(EffectPushUp, PushUp)                        // 133
+FRAME_VIEW_EFFECT(EffectPushAndSqueezeDown, SqueezeDown)       // 134
+FRAME_VIEW_EFFECT(EffectPushAndSqueezeUp, SqueezeUp)           // 135
