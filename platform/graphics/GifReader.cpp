@@ -124,7 +124,7 @@ void TGIFImage::LoadFromBytes(const std::string& bytes) {
   decoded.SetPixelFormat(pf8bit);
   decoded.Transparent = hasKey;
   decoded.TransparentColor = PixelToColor(key);
-  bitmap_.Assign(decoded);
+  bitmap_ = std::move(decoded);
   Changed();
 }
 

@@ -111,7 +111,7 @@ void TIcon::LoadFromBytes(const std::string& bytes) {
     DecodePng(data + e.offset, e.size, decoded);
   else
     DecodeBitmapEntry(data, bytes.size(), e, decoded);
-  bitmap_.Assign(decoded);
+  bitmap_ = std::move(decoded);
   Changed();
 }
 

@@ -97,7 +97,7 @@ void TJPEGImage::LoadFromBytes(const std::string& bytes) {
     for (int x = 0; x < decoded.Width(); ++x) row[x] &= 0x00FFFFFFu;
   }
   decoded.SetPixelFormat(pf24bit);
-  bitmap_.Assign(decoded);
+  bitmap_ = std::move(decoded);
   Changed();
 }
 
