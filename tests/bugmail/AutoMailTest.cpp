@@ -8,6 +8,8 @@
 
 #include "bugmail/AutoMailUnit.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/SyncObjs.h"
 #include "tests/bugmail/ScriptedPeer.h"
 #include "tests/platform/core/TempDir.h"
 
@@ -235,6 +237,27 @@ TEST_F(Sending, UnreachableServersAndMissingSettingsAreTold) {
     ASSERT_EQ(boxes.size(), 1u) << c.name;
     EXPECT_NE(boxes[0].find(c.says), std::string::npos) << c.name << ": " << boxes[0];
   }
+}
+
+TEST_F(Sending, OneAttemptAtATimeAndClosingEndsTheWaitQuietly) {
+  ScriptedPeer peer(std::map<std::string, std::string>{{"HELO", "silent"}});
+  Settings(peer.Port());
+  form->TimeOut = 20000;
+  TTimer timer(nullptr);
+  timer.SetInterval(200);
+  bool buttonWasOff = false;
+  timer.OnTimer = [&](TObject*) {
+    timer.SetEnabled(false);
+    buttonWasOff = !form->BtnSend->Enabled();
+    form->SendReport();  // a second attempt does not start
+    form->Close();
+  };
+  const uint32_t start = GetTickCount();
+  form->SendReport();
+  EXPECT_LT(GetTickCount() - start, 10000u);
+  EXPECT_TRUE(buttonWasOff);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(peer.Lines(), std::vector<std::string>{"HELO reporter"});
 }
 
 }  // namespace
