@@ -132,6 +132,11 @@ struct Sending : ::testing::Test {
       boxes.push_back(r.Caption + ": " + r.Text);
       return IDOK;
     });
+    NewForm();
+  }
+  // A sent report closes the window: each send needs a fresh one.
+  void NewForm() {
+    form.reset(TForm::Create<TFrmMain>(nullptr));
     form->ProgramFolder = dir.Path();
     form->SettingsFile = dir.File("bug.ini");
     form->Clock = [] { return Day(2026, 12, 14, 9, 5, 3); };
@@ -258,6 +263,34 @@ TEST_F(Sending, OneAttemptAtATimeAndClosingEndsTheWaitQuietly) {
   EXPECT_TRUE(buttonWasOff);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   EXPECT_EQ(peer.Lines(), std::vector<std::string>{"HELO reporter"});
+}
+
+TEST_F(Sending, TheLoginFollowsEachReplyOfTheStepBefore) {
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> replies;
+    std::vector<std::string> login;  // what follows HELO, up to the mail or the end
+    bool sent;
+  } cases[] = {
+      {"accepted", {}, {"auth login", "cmVwb3J0ZXI=", "c2VjcmV0", "RSET"}, true},
+      {"another HELO reply", {{"HELO", "251 fine"}}, {}, false},
+      {"the user name is enough", {{"USER", "235 in"}}, {"auth login", "cmVwb3J0ZXI=", "RSET"}, true},
+      {"auth 334 then 500", {{"USER", "500 what"}}, {"auth login", "cmVwb3J0ZXI="}, false},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    NewForm();
+    ScriptedPeer peer(c.replies);
+    Settings(peer.Port());
+    form->SendReport();
+    std::vector<std::string> lines = peer.Lines();
+    ASSERT_FALSE(lines.empty()) << c.name;
+    EXPECT_EQ(lines.front(), "HELO reporter") << c.name;
+    lines.erase(lines.begin());
+    lines.resize(std::min(lines.size(), c.login.size() + (c.sent ? 0 : 1)));
+    EXPECT_EQ(lines, c.login) << c.name;
+    EXPECT_EQ(boxes.empty(), c.sent) << c.name;
+  }
 }
 
 }  // namespace
