@@ -219,14 +219,19 @@ void ForEachSpan(const Shape& shape, int W, int H, F&& fn) {
     for (int y = v.Top; y < v.Bottom; ++y) fn(y, v.Left, v.Right);
     return;
   }
-  HRGN rgn;
-  if (shape.kind == Shape::Oval) {
-    const TRect& b = shape.box;
-    rgn = CreateEllipticRgn(std::min(b.Left, b.Right), std::min(b.Top, b.Bottom), std::max(b.Left, b.Right) - 1,
-                            std::max(b.Top, b.Bottom) - 1);
-  } else {
-    rgn = CreatePolygonRgn(shape.points, ALTERNATE);
+  if (shape.kind == Shape::Poly) {
+    ForEachPolygonRow(shape.points.data(), static_cast<int>(shape.points.size()), ALTERNATE, 0, H,
+                      [&](int y, const std::vector<TRegion::Span>& spans) {
+                        for (const TRegion::Span& s : spans) {
+                          const int x0 = std::max(s.Left, 0), x1 = std::min(s.Right, W);
+                          if (x0 < x1) fn(y, x0, x1);
+                        }
+                      });
+    return;
   }
+  const TRect& b = shape.box;
+  const HRGN rgn = CreateEllipticRgn(std::min(b.Left, b.Right), std::min(b.Top, b.Bottom),
+                                     std::max(b.Left, b.Right) - 1, std::max(b.Top, b.Bottom) - 1);
   for (const TRegion::Band& band : rgn->Bands()) {
     const int top = std::max(band.Top, 0), bottom = std::min(band.Bottom, H);
     for (const TRegion::Span& s : band.Spans) {
