@@ -492,6 +492,11 @@ void TWinControl::SetEnabled(bool enabled) {
 
 void TWinControl::SetCursor(TCursor cursor) {
   TControl::SetCursor(cursor);
+  ShowCursorOf(hovered_);
+}
+
+void TWinControl::ShowCursorOf(const TControl* hovered) {
+  const TCursor cursor = hovered && hovered->Cursor() != crDefault ? hovered->Cursor() : Cursor();
   if (cursor == crDefault)
     widget_->unsetCursor();
   else
@@ -710,6 +715,7 @@ bool TWinControl::RouteMouse(TMessage& m) {
     if (m.Msg == WM_MOUSEMOVE && target != hovered_ && (hovered_ || target != this)) {
       TControl* left = hovered_;
       hovered_ = (target == this) ? nullptr : target;
+      ShowCursorOf(hovered_);
       if (left) Guarded([&] { left->Perform(CM_MOUSELEAVE, 0, 0); });
       if (hovered_) Guarded([&] { hovered_->Perform(CM_MOUSEENTER, 0, 0); });
     }
