@@ -329,12 +329,17 @@ void TFrmMain::HideOtherMedia(TMediaKind Kind) {
 // ---- picture composition -------------------------------------------------
 
 void TFrmMain::ShowImage(const std::string& FileName, const std::string& Folder, const std::string& Caption) {
-  TPicture picture;
-  picture.LoadFromFile(FileName);
-  TBitmap converted;
-  converted.Assign(picture.Graphic());
   const int SW = Screen->Width(), SH = Screen->Height();
-  const TRect place = FitPicture(Options.I_ComImagesize, converted.Width(), converted.Height(), SW, SH);
+  TRect place;
+  TPicture picture;
+  // Placed by its full size; a picture that is shrunk anyway decodes no
+  // larger than its place needs.
+  picture.LoadFromFile(FileName, [&](int width, int height) {
+    place = FitPicture(Options.I_ComImagesize, width, height, SW, SH);
+    return TSize{place.Width(), place.Height()};
+  });
+  const auto* decoded = dynamic_cast<const TBitmapGraphic*>(picture.Graphic());
+  const TBitmap& converted = decoded ? decoded->AsBitmap() : picture.Bitmap();
   const int x = place.Left, y = place.Top, w = place.Width(), h = place.Height();
 
   TBitmap scaled;

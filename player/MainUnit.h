@@ -19,8 +19,6 @@
 
 constexpr int EffectNumbers = 150;
 constexpr int MaskSlots = 99;
-// The most media or music items read.
-constexpr int MaxListItems = 10000;
 using TEffectFlags = std::array<bool, EffectNumbers>;
 
 // The Options section of config.dat as read: one member per key, in the

@@ -23,9 +23,6 @@ TRect PreviewParentRect;
 
 namespace {
 
-// A Media or Music list longer than this is not a real one; the rest is left alone.
-constexpr int kMaxListItems = 100000;
-
 bool IsUsableName(const std::string& bare) { return !bare.empty() && bare != "." && bare != ".."; }
 
 // The data folder's name where the shown name leaves none of its own.
@@ -188,7 +185,7 @@ void FixConfigPaths(const std::string& fileName) {
   if (PackageFound == 1) {
     TIniFile ini(fileName);
     for (const char* section : {"Media", "Music"}) {
-      const int n = std::min(ini.ReadInteger(section, "Number", 0), kMaxListItems);
+      const int n = std::min(ini.ReadInteger(section, "Number", 0), MaxListItems);
       if (n <= 0) continue;
       std::vector<std::pair<std::string, std::string>> items;
       items.reserve(static_cast<size_t>(n));
