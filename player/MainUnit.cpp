@@ -211,8 +211,11 @@ void TFrmMain::FormCreate(TObject*) {
 void TFrmMain::FormShow(TObject*) {
   GetCursorPos(&StartCursor);
   Backdrop = std::make_unique<TBitmap>();
-  // From here on the exit input is watched, also while the splash is up.
-  Application->OnMessage = [this](MSG& Msg, bool& Handled) { AppMessage(Msg, Handled); };
+  // From here on the exit input is watched, also while the splash or a
+  // failure's message box is up.
+  const TMessageEvent watch = [this](MSG& Msg, bool& Handled) { AppMessage(Msg, Handled); };
+  Application->OnMessage = watch;
+  Application->OnMessageFilter = watch;
   try {
     if (Options.G_CheckBoxSplash && FileExists(Options.G_EdtSplash)) ShowSplash();
   } catch (const std::exception& e) {
@@ -238,7 +241,8 @@ void TFrmMain::ShowSplash() {
 
 void TFrmMain::FormDestroy(TObject*) {
   formDestroyed_ = true;
-  Application->OnMessage = nullptr;  // it calls into this window
+  Application->OnMessage = nullptr;  // they call into this window
+  Application->OnMessageFilter = nullptr;
   try {
     StopPollingThreads();
     ShowCursor(true);
@@ -274,19 +278,36 @@ void TFrmMain::Timer2Timer(TObject*) {
   MediaIndex = FirstMediaIndex(Options.MediaOrder, MediaCount);
   try {
     ShowMedia(MediaIndex);
-  } catch (...) {
+  } catch (const std::exception& e) {
     // A first item that fails is reported, but the polling still starts, so
     // the next item follows as after any other failed item.
     StartMediaThread();
-    throw;
+    ReportFailure(e);
+    return;
   }
   StartMediaThread();
 }
 
 void TFrmMain::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
+  // The dwell passes on while a failure's box is up, but no further item
+  // comes, so the boxes never pile up.
+  if (reportingFailure_) return;
   MediaIndex = NextMediaIndex(Options.MediaOrder, MediaIndex, MediaCount);
-  ShowMedia(MediaIndex);
+  try {
+    ShowMedia(MediaIndex);
+  } catch (const std::exception& e) {
+    ReportFailure(e);
+  }
+}
+
+void TFrmMain::ReportFailure(const std::exception& E) {
+  struct Reporting {
+    bool& flag;
+    explicit Reporting(bool& f) : flag(f) { flag = true; }
+    ~Reporting() { flag = false; }
+  } reporting(reportingFailure_);
+  Application->HandleException(E);
 }
 
 void TFrmMain::ShowMedia(int Index) {
@@ -350,7 +371,7 @@ void TFrmMain::ShowImage(const std::string& FileName, const std::string& Folder,
     const std::string maskFile = ResolveFileCase(Folder + Masks[static_cast<size_t>(k)]);
     if (!FileExists(maskFile)) return;
     TJPEGImage jpeg;
-    jpeg.LoadFromFile(maskFile);
+    jpeg.LoadFromFile(maskFile, [&](int, int) { return TSize{w, h}; });  // stretched to the picture
     TBitmap original;
     original.Assign(&jpeg);
     original.SetPixelFormat(pf24bit);

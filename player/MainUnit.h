@@ -116,7 +116,10 @@ class TFrmMain : public TForm {
   void PlaceCaption(TControl& Holder, const std::string& Caption);
   void StopPollingThreads();
   void StartMediaThread();
+  // As the platform reports a failed handler; reportingFailure_ while its box is up.
+  void ReportFailure(const std::exception& E);
   bool formDestroyed_ = false;
+  bool reportingFailure_ = false;
 };
 
 extern TFrmMain* FrmMain;

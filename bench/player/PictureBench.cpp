@@ -102,7 +102,7 @@ const Case kCases[] = {
     {"progressive_jpeg_16384x16384", 16384, 16384, Case::kProgressiveJpeg},
     {"jpeg_8000x6000", 8000, 6000, Case::kJpeg},
     {"mono_bmp_16384x16384", 16384, 16384, Case::kMonoBmp},
-    {"mono_bmp_8192x8192", 8192, 8192, Case::kMonoBmp},
+    {"mono_bmp_4096x4096", 4096, 4096, Case::kMonoBmp},
 };
 
 std::string Folder() {

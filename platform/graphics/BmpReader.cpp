@@ -114,7 +114,7 @@ DibResult DecodeDib(const DibSource& src, TBitmap& out) {
   if (height < 0) height = -height;
   if (src.halfHeight) height /= 2;
   if (width <= 0 || height <= 0) Invalid("Bitmap image is not valid");
-  if (width * height > MaxPicturePixels) Invalid("Bitmap image is too large");
+  if (width * height > MaxFullDecodePixels) Invalid("Bitmap image is too large");
   const bool bitfields = compression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32);
   if (compression != BI_RGB && !bitfields) Invalid("Bitmap compression is not supported");
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
@@ -199,7 +199,7 @@ void LoadBitmapFromBytes(TBitmap& bitmap, const std::string& bytes) {
   if (bits < 14 + 12 || bits >= bytes.size()) Invalid("Bitmap image is not valid");
   TBitmap decoded;
   graphics_detail::DecodeDib({data, bytes.size(), 14, bits, false}, decoded);
-  bitmap.Assign(decoded);
+  bitmap = std::move(decoded);  // its pixels change hands, uncopied
 }
 
 void LoadBitmapFromFile(TBitmap& bitmap, const std::string& fileName) {

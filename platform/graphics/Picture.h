@@ -56,8 +56,11 @@ void LoadBitmapFromBytes(TBitmap& bitmap, const std::string& bytes);
 void LoadBitmapFromFile(TBitmap& bitmap, const std::string& fileName);
 void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName);  // 24-bit .bmp
 
-// A picture of more pixels than this is refused with its reader's error.
+// A JPEG of more pixels than this (8192 x 8192) is refused with the reader's
+// error; it decodes at a scale where it is drawn smaller.
 constexpr long long MaxPicturePixels = 1LL << 26;
+// The same for the readers that decode every pixel (.bmp, .gif, .ico): 4096 x 4096.
+constexpr long long MaxFullDecodePixels = 1LL << 24;
 
 class TPicture : public TObject {
  public:

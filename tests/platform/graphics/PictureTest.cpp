@@ -316,7 +316,7 @@ TEST(JpegReader, DecodesNoMoreThanTheDrawnSizeNeeds) {
 
 // A picture's size is checked before anything of that size is made.
 TEST(PictureReaders, RefuseAPictureBeyondThePixelLimitWithTheirOwnError) {
-  static_assert(8192LL * 8192 == MaxPicturePixels);
+  static_assert(8192LL * 8192 == MaxPicturePixels && 4096LL * 4096 == MaxFullDecodePixels);
   Bytes bmp = MakeBmp({2, 2, 1, false, 0, {}, {0, 0xFFFFFF}, {{0}, {0}}});
   Put32(bmp, 0);
   const auto bmpOfSize = [&](uint32_t w, uint32_t h) {
@@ -340,9 +340,9 @@ TEST(PictureReaders, RefuseAPictureBeyondThePixelLimitWithTheirOwnError) {
     bool tooLarge;
   };
   const Case cases[] = {
-      {"bmp 8193 x 8192", [&] { TBitmap b; LoadBitmapFromBytes(b, bmpOfSize(8193, 8192)); }, true},
+      {"bmp 4097 x 4096", [&] { TBitmap b; LoadBitmapFromBytes(b, bmpOfSize(4097, 4096)); }, true},
       {"bmp 16384 x 16384", [&] { TBitmap b; LoadBitmapFromBytes(b, bmpOfSize(16384, 16384)); }, true},
-      {"bmp 8192 x 8192", [&] { TBitmap b; LoadBitmapFromBytes(b, bmpOfSize(8192, 8192)); }, false},
+      {"bmp 4096 x 4096", [&] { TBitmap b; LoadBitmapFromBytes(b, bmpOfSize(4096, 4096)); }, false},
       {"jpeg 8192 x 8193", [&] { TJPEGImage j; j.LoadFromBytes(jpegOfSize(8192, 8193)); }, true},
       {"jpeg 16384 x 16384", [&] { TJPEGImage j; j.LoadFromBytes(jpegOfSize(16384, 16384)); }, true},
   };
