@@ -76,8 +76,20 @@ TPixelFormat FormatOf(int bitCount) {
 std::string ReadFile(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\". No such file or directory");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read: a picture file may be large, and a picture that is refused costs no more than that.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0 || !in) {
+    in.clear();
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw EReadError("Stream read error");
+    return bytes;
+  }
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.read(bytes.data(), size);
   if (in.bad()) throw EReadError("Stream read error");
+  bytes.resize(static_cast<size_t>(in.gcount()));
   return bytes;
 }
 
