@@ -4,6 +4,7 @@
 
 #include "platform/core/SysUtils.h"
 #include "player/SaveFileUnit.h"
+#include "player/Share.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace {
@@ -122,9 +123,9 @@ TEST_F(FixConfigPathsTest, NothingIsWrittenThroughALink) {
 
 TEST_F(FixConfigPathsTest, AHugeNumberIsBounded) {
   const std::string out = Fix("[Media]\r\nNumber=2000000000\r\n", 1);
-  EXPECT_LT(out.size(), 20u * 1000 * 1000);
-  EXPECT_NE(out.find("Item99999="), std::string::npos);
-  EXPECT_EQ(out.find("Item100000="), std::string::npos);
+  EXPECT_LT(out.size(), 2u * 1000 * 1000);
+  EXPECT_NE(out.find("Item" + std::to_string(MaxListItems - 1) + "="), std::string::npos);
+  EXPECT_EQ(out.find("Item" + std::to_string(MaxListItems) + "="), std::string::npos);
 }
 
 }  // namespace
