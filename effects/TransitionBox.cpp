@@ -8,7 +8,7 @@
 
 namespace {
 
-bool IsPixelStyle(int style) { return style >= 118 && style <= 122; }
+bool IsPixelStyle(int style) { return Effects(style).Needs32BitFrame; }
 
 // Zero sides count as 1, so a degenerate rectangle never divides by zero.
 int SideOrOne(int side) { return side == 0 ? 1 : side; }
@@ -18,18 +18,6 @@ bool SameTextAscii(const std::string& a, const std::string& b) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
   });
 }
-
-// Holds a canvas's lock for one scope.
-class TCanvasLock {
- public:
-  explicit TCanvasLock(TCanvas& canvas) : canvas_(canvas) { canvas_.Lock(); }
-  ~TCanvasLock() { canvas_.Unlock(); }
-  TCanvasLock(const TCanvasLock&) = delete;
-  TCanvasLock& operator=(const TCanvasLock&) = delete;
-
- private:
-  TCanvas& canvas_;
-};
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/forms/Forms.h"
+#include "tests/platform/forms/Pump.h"
 
 namespace {
 
@@ -63,24 +64,7 @@ TBitmap SolidBitmap(int width, int height, TColor color) {
   return bitmap;
 }
 
-// Pumps the main thread's loop until done() holds; false after five seconds.
-template <class Pred>
-bool PumpUntil(Pred done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Application->ProcessMessages();
-    Sleep(1);
-  }
-  return true;
-}
-
-void PumpBriefly() {
-  for (int i = 0; i < 20; ++i) {
-    Application->ProcessMessages();
-    Sleep(1);
-  }
-}
+void PumpBriefly() { PumpFor(20); }
 
 // What the box reports, from whichever thread it reports on.
 struct Recorder {
