@@ -220,6 +220,8 @@ class TCustomTransitionBox : public TCustomControl {
   int EndValue() const { return FReverse ? 0 : 100; }
   bool ChangeProgress(int Value);
   void ComposeFrame(int Value);
+  // Where Paint draws the frame in the client; empty without a frame.
+  TRect FrameDestination(const TRect& Client) const;
   void PaintOrSignal();
   void DrawFrameForProgress(int Progress, const TRect& R);
   void AnimateInLoop();
