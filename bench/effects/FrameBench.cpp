@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Pattern.h"
 #include "effects/TransitionBox.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/SyncObjs.h"
@@ -32,15 +33,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int W = 1920, H = 1080, BenchStep = 5;
 
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-TBitmap Pattern(int w, int h, uint32_t salt) {
-  TBitmap b(w, h);
-  for (int y = 0; y < h; ++y) {
-    TPixel* row = b.ScanLine(y);
-    for (int x = 0; x < w; ++x) row[x] = (static_cast<uint32_t>(x * 3 + y * 5) ^ salt) & 0x00FFFFFFu;
-  }
-  return b;
-}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
