@@ -297,6 +297,8 @@ class TWinControl : public TControl {
   void CheckForeignParent();
   // Sends CM_MOUSEENTER or CM_MOUSELEAVE when the mouse crosses the edge.
   void MouseCrossed(bool inside);
+  // Shows the cursor of the graphic child under the mouse, else its own.
+  void ShowCursorOf(const TControl* hovered);
   bool mouseInside_ = false;
 
   std::unique_ptr<QWidget> widget_;
