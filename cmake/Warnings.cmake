@@ -36,6 +36,8 @@ function(drowsel_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE drowsel_options ${F_LIBS})
+  # The test script runs every fuzz_* binary from one folder.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/fuzz)
   set_property(GLOBAL APPEND PROPERTY DROWSEL_FUZZERS ${name})
 endfunction()
 

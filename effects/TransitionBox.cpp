@@ -8,7 +8,7 @@
 
 namespace {
 
-bool IsPixelStyle(int style) { return style >= 118 && style <= 122; }
+bool IsPixelStyle(int style) { return Effects(style).Needs32BitFrame; }
 
 // Zero sides count as 1, so a degenerate rectangle never divides by zero.
 int SideOrOne(int side) { return side == 0 ? 1 : side; }
@@ -18,18 +18,6 @@ bool SameTextAscii(const std::string& a, const std::string& b) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
   });
 }
-
-// Holds a canvas's lock for one scope.
-class TCanvasLock {
- public:
-  explicit TCanvasLock(TCanvas& canvas) : canvas_(canvas) { canvas_.Lock(); }
-  ~TCanvasLock() { canvas_.Unlock(); }
-  TCanvasLock(const TCanvasLock&) = delete;
-  TCanvasLock& operator=(const TCanvasLock&) = delete;
-
- private:
-  TCanvas& canvas_;
-};
 
 }  // namespace
 
@@ -457,20 +445,30 @@ void TCustomTransitionBox::InvalidateFrameRect(const TRect& Rect) {
 
 // ---- painting ------------------------------------------------------------------------
 
+TRect TCustomTransitionBox::FrameDestination(const TRect& Client) const {
+  if (FFrame->Empty()) return TRect{};
+  if (!FStretch) return Bounds(FPicRect.Left, FPicRect.Top, FFrame->Width(), FFrame->Height());
+  return FStretchFine ? FitRect(FPicRect, Client) : Client;
+}
+
 void TCustomTransitionBox::Paint() {
   const TRect R = ClientRect();
   TCanvas& C = FBackBuffer->Canvas();
   TCanvasLock backLock(C);
+  // The frame covers every pixel of its destination, so the background is
+  // drawn around it only: the same pixels without a second pass over them.
+  const TRect D = FrameDestination(R);
+  const TRegion around = TRegion::Subtract(TRegion(R), TRegion(D));
+  C.SelectClipRgn(&around);
   PaintBackground(C, R);
+  C.SelectClipRgn(nullptr);
   {
     TCanvasLock frameLock(FFrame->Canvas());
     if (!FFrame->Empty()) {
       if (!FStretch)
         C.Draw(FPicRect.Left, FPicRect.Top, *FFrame);
-      else if (FStretchFine)
-        C.StretchDraw(FitRect(FPicRect, R), *FFrame);
       else
-        C.StretchDraw(R, *FFrame);
+        C.StretchDraw(D, *FFrame);
     }
   }
   if (ComponentState() & csDesigning) {

@@ -158,6 +158,24 @@ class TCustomTransitionBox : public TCustomControl {
   std::atomic<bool> FBusy{false};
 
   // The box's events; TTransitionBox publishes them.
+  //
+  // On the main thread: OnChange (the picture was changed), OnStart (inside
+  // Execute), OnComplete and OnStop (the transition's end, after the worker
+  // has been joined), OnMouseEnter and OnMouseLeave.
+  //
+  // With the frame: OnBeforeNewFrame, OnCustomDraw, OnAfterNewFrame, then
+  // OnProgress. They fire on the thread that composes the frame: the worker
+  // when Threaded is set and the animation runs by itself; the main thread
+  // in the pumping loop (Threaded off) and for SetProgress (Manual). The
+  // first three run with the frame's lock and the canvases of Picture and
+  // Screen held; OnProgress runs after the frame has gone to the window.
+  //
+  // A handler that may run on the worker touches only Picture, Screen and its
+  // own data (locked where the main thread shares it); it may read Progress,
+  // Step, Style and Reverse and may PostMessage. It must not touch windows or
+  // controls, start, stop or free the box, nor wait for the main thread
+  // (Synchronize, SendMessage): the main thread may be waiting for the frame's
+  // canvases or for the worker to end.
   TNotifyEvent OnChange;
   TNotifyEvent OnProgress;
   TNotifyEvent OnComplete;
@@ -202,6 +220,8 @@ class TCustomTransitionBox : public TCustomControl {
   int EndValue() const { return FReverse ? 0 : 100; }
   bool ChangeProgress(int Value);
   void ComposeFrame(int Value);
+  // Where Paint draws the frame in the client; empty without a frame.
+  TRect FrameDestination(const TRect& Client) const;
   void PaintOrSignal();
   void DrawFrameForProgress(int Progress, const TRect& R);
   void AnimateInLoop();

@@ -11,7 +11,13 @@
 #include <emmintrin.h>
 #endif
 
-#include "effects/EffectProcs.h"
+#include "effects/BlindEffects.h"
+#include "effects/CornerEffects.h"
+#include "effects/EdgeEffects.h"
+#include "effects/PixelEffects.h"
+#include "effects/PushEffects.h"
+#include "effects/RegionEffectsFirst.h"
+#include "effects/RegionEffectsSecond.h"
 
 // ---- the table ---------------------------------------------------------------
 
@@ -19,158 +25,25 @@ namespace {
 
 void LeaveFrameAsItIs(TBitmap&, TBitmap&, const TRect&, int, int) {}
 
-const std::array<TEffect, EffectCount> EffectTable = {{
-    {"Expand from right", EffectExpandFromRight},  // 1
-    {"Expand from left", EffectExpandFromLeft},  // 2
-    {"Slide in from right", EffectSlideInFromRight},  // 3
-    {"Slide in from left", EffectSlideInFromLeft},  // 4
-    {"Reveal from left", EffectRevealFromLeft},  // 5
-    {"Reveal from right", EffectRevealFromRight},  // 6
-    {"Expand in from right", EffectExpandInFromRight},  // 7
-    {"Expand in from left", EffectExpandInFromLeft},  // 8
-    {"Expand in to middle", EffectExpandInToMiddle},  // 9
-    {"Expand out from middle", EffectExpandOutFromMiddle},  // 10
-    {"Reveal out from middle", EffectRevealOutFromMiddle},  // 11
-    {"Reveal in from sides", EffectRevealInFromSides},  // 12
-    {"Expand in from sides", EffectExpandInFromSides},  // 13
-    {"Unroll from left", EffectUnrollFromLeft},  // 14
-    {"Unroll from right", EffectUnrollFromRight},  // 15
-    {"Build up from right", EffectBuildUpFromRight},  // 16
-    {"Build up from left", EffectBuildUpFromLeft},  // 17
-    {"Expand from bottom", EffectExpandFromBottom},  // 18
-    {"Expand from top", EffectExpandFromTop},  // 19
-    {"Slide in from bottom", EffectSlideInFromBottom},  // 20
-    {"Slide in from top", EffectSlideInFromTop},  // 21
-    {"Reveal from top", EffectRevealFromTop},  // 22
-    {"Reveal from bottom", EffectRevealFromBottom},  // 23
-    {"Expand in from bottom", EffectExpandInFromBottom},  // 24
-    {"Expand in from top", EffectExpandInFromTop},  // 25
-    {"Expand in to middle (horiz)", EffectExpandInToMiddleHorz},  // 26
-    {"Expand out from middle (horiz)", EffectExpandOutFromMiddleHorz},  // 27
-    {"Reveal from middle (horiz)", EffectRevealOutFromMiddleHorz},  // 28
-    {"Slide in from top / bottom", EffectRevealInFromTopBottom},  // 29
-    {"Expand in from top / bottom", EffectExpandInFromTopBottom},  // 30
-    {"Unroll from top", EffectUnrollFromTop},  // 31
-    {"Unroll from bottom", EffectUnrollFromBottom},  // 32
-    {"Expand from bottom", EffectBuildUpFromBottom},  // 33
-    {"Expand in from top", EffectBuildUpFromTop},  // 34
-    {"Expand from bottom right", EffectExpandFromBottomRight},  // 35
-    {"Expand from top right", EffectExpandFromTopRight},  // 36
-    {"Expand from top left", EffectExpandFromTopLeft},  // 37
-    {"Expand from bottom left", EffectExpandFromBottomLeft},  // 38
-    {"Slide in from bottom right", EffectSlideInFromBottomRight},  // 39
-    {"Slide in from top right", EffectSlideInFromTopRight},  // 40
-    {"Slide in from top left", EffectSlideInFromTopLeft},  // 41
-    {"Slide in from bottom left", EffectSlideInFromBottomLeft},  // 42
-    {"Reveal from top left", EffectRevealFromTopLeft},  // 43
-    {"Reveal from bottom left", EffectRevealFromBottomLeft},  // 44
-    {"Reveal from bottom right", EffectRevealFromBottomRight},  // 45
-    {"Reveal from top right", EffectRevealFromTopRight},  // 46
-    {"Appear and Contract to top left", EffectAppearAndContractToTopLeft},  // 47
-    {"Appear and Contract to bottom left", EffectAppearAndContractToBottomLeft},  // 48
-    {"Appear and Contract to bottom right", EffectAppearAndContractToBottomRight},  // 49
-    {"Appear and Contract to top right", EffectAppearAndContractToTopRight},  // 50
-    {"Appear and Contract to middle", EffectAppearAndContractToMiddle},  // 51
-    {"Expand out from centre", EffectExpandOutFromCenter},  // 52
-    {"Reveal out from centre", EffectRevealOutFromCenter},  // 53
-    {"Reveal in to centre", EffectRevealInToCenter},  // 54
-    {"Quarters Reveal in to middle", EffectQuartersRevealInToMiddle},  // 55
-    {"Quarters Expand to middle", EffectQuartersExpandToMiddle},  // 56
-    {"Quarters Slide in to middle", EffectQuartersSlideInToMiddle},  // 57
-    {"Curved Reveal from left", EffectCurvedRevealFromLeft},  // 58
-    {"Curved Reveal from right", EffectCurvedRevealFromRight},  // 59
-    {"Bars in from right", EffectBarsInFromRight},  // 60
-    {"Bars in from left", EffectBarsInFromLeft},  // 61
-    {"Bars left then right", EffectBarsLeftThenRight},  // 62
-    {"Bars right then left", EffectBarsRightThenLeft},  // 63
-    {"Bars from both sides", EffectBarsFromBothSides},  // 64
-    {"Uneven shred from right", EffectUnevenShredFromRight},  // 65
-    {"Uneven shred from left", EffectUnevenShredFromLeft},  // 66
-    {"Uneven shred out from middle (horiz)", EffectUnevenShredOutFromMiddleHorz},  // 67
-    {"Uneven shred in to middle (horiz)", EffectUnevenShredInToMiddleHorz},  // 68
-    {"Curved Reveal from top", EffectCurvedRevealFromTop},  // 69
-    {"Curved Reveal from bottom", EffectCurvedRevealFromBottom},  // 70
-    {"Bars from bottom", EffectBarsFromBottom},  // 71
-    {"Bars from top", EffectBarsFromTop},  // 72
-    {"Bars top then bottom", EffectBarsTopThenBottom},  // 73
-    {"Bars bottom then top", EffectBarsBottomThenTop},  // 74
-    {"Bars from top and bottom", EffectBarsFromTopAndBottom},  // 75
-    {"Unven shred from bottom", EffectUnevenShredFromBottom},  // 76
-    {"Uneven shred from top", EffectUnevenShredFromTop},  // 77
-    {"Uneven shred from horizon", EffectUnevenShredOutFromHorizon},  // 78
-    {"Uneven shred in to horizon", EffectUnevenShredInToHorizon},  // 79
-    {"Curved reveal from top left", EffectCurvedRevealFromTopLeft},  // 80
-    {"Curved reveal from top right", EffectCurvedRevealFromTopRight},  // 81
-    {"Curved reveal from bottom left", EffectCurvedRevealFromBottomLeft},  // 82
-    {"Curved reveal from bottom right", EffectCurvedRevealFromBottomRight},  // 83
-    {"Circular reveal from centre", EffectCircularRevealFromCenter},  // 84
-    {"Circular reveal to centre", EffectCircularRevealToCenter},  // 85
-    {"Criss Cross reveal from bottom right", EffectCrissCrossRevealFromBottomRight},  // 86
-    {"Criss Cross reveal from top right", EffectCrissCrossRevealFromTopRight},  // 87
-    {"Criss Cross reveal from bottom left", EffectCrissCrossRevealFromBottomLeft},  // 88
-    {"Criss Cross reveal from top left", EffectCrissCrossRevealFromTopLeft},  // 89
-    {"Criss Cross reveal bounce from top left", EffectCrissCrossRevealBounceFromTopLeft},  // 90
-    {"Criss Cross reveal bounce from bottom left", EffectCrissCrossRevealBounceFromBottomLeft},  // 91
-    {"Criss Cross reveal bounce from top right", EffectCrissCrossRevealBounceFromTopRight},  // 92
-    {"Criss Cross reveal bounce from bottom right", EffectCrissCrossRevealBounceFromBottomRight},  // 93
-    {"Criss Cross reveal from right top and bottom", EffectCrissCrossRightTopBottom},  // 94
-    {"Criss Cross reveal from left top and bottom", EffectCrissCrossLeftTopBottom},  // 95
-    {"Criss Cross reveal from left right and bottom", EffectCrissCrossLeftRightBottom},  // 96
-    {"Criss Cross reveal from left right and top", EffectCrissCrossLeftRightTop},  // 97
-    {"Criss Cross reveal from top left right and bottom", EffectCrissCrossAllSides},  // 98
-    {"Criss Cross reveal from bottom left top right", EffectCrissCrossBottomLeftTopRight},  // 99
-    {"Uneven shred from bottom and right", EffectUnevenShredFromBottomAndRight},  // 100
-    {"Uneven shred from top and right", EffectUnevenShredFromTopAndRight},  // 101
-    {"Uneven shred from bottom and left", EffectUnevenShredFromBottomAndLeft},  // 102
-    {"Uneven shred from top and left", EffectUnevenShredFromTopAndLeft},  // 103
-    {"Uneven shred from horiz and right", EffectUnevenShredFromHorizAndRight},  // 104
-    {"Uneven shred from horiz and left", EffectUnevenShredFromHorizAndLeft},  // 105
-    {"Uneven shred from bottom and vert middle", EffectUnevenShredFromBottomAndVertMiddle},  // 106
-    {"Uneven shred from top and vert middle", EffectUnevenShredFromTopAndVertMiddle},  // 107
-    {"Uneven shred from centre", EffectUnevenShredFromCenter},  // 108
-    {"Uneven shred to centre", EffectUnevenShredToCenter},  // 109
-    {"Reveal diagonal from top left", EffectRevealDiagonalFromTopLeft},  // 110
-    {"Reveal diagonal from top right", EffectRevealDiagonalFromTopRight},  // 111
-    {"Reveal diagonal from bottom left", EffectRevealDiagonalFromBottomLeft},  // 112
-    {"Reveal diagonal from bottom right", EffectRevealDiagonalFromBottomRight},  // 113
-    {"Diagonal sweep from top left bottom right anticlockwise", EffectDiagonalSweepAnticlockwise},  // 114
-    {"Diagonal sweep from top left bottom right clockwise", EffectDiagonalSweepClockwise},  // 115
-    {"Starburst clockwise from center", EffectStarburstClockwise},  // 116
-    {"Triangular shred to top left", EffectTriangularShredToTopLeft},  // 117
-    {"Fade", EffectFade},  // 118
-    {"Pivot from top left", EffectPivotFromTopLeft},  // 119
-    {"Pivot from bottom left", EffectPivotFromBottomLeft},  // 120
-    {"Pivot from top right", EffectPivotFromTopRight},  // 121
-    {"Pivot from bottom right", EffectPivotFromBottomRight},  // 122
-    {"Speckle appear from right", EffectSpeckleAppearFromRight},  // 123
-    {"Speckle appear from left", EffectSpeckleAppearFromLeft},  // 124
-    {"Speckle appear from bottom", EffectSpeckleAppearFromBottom},  // 125
-    {"Speckle appear from top", EffectSpeckleAppearFromTop},  // 126
-    {"Random squares appear", EffectRandomSquaresAppear},  // 127
-    {"Push right", EffectPushRight},  // 128
-    {"Push left", EffectPushLeft},  // 129
-    {"Push and squeeze right", EffectPushAndSqueezeRight},  // 130
-    {"Push and squeeze left", EffectPushAndSqueezeLeft},  // 131
-    {"Push down", EffectPushDown},  // 132
-    {"Push up", EffectPushUp},  // 133
-    {"Push and sqeeze down", EffectPushAndSqueezeDown},  // 134
-    {"Push and sqeeze up", EffectPushAndSqueezeUp},  // 135
-    {"Blind vertically", EffectBlindVertically},  // 136
-    {"Blind horizontally", EffectBlindHorizontally},  // 137
-    {"Uneven blind from left", EffectUnevenBlindFromLeft},  // 138
-    {"Uneven blind from right", EffectUnevenBlindFromRight},  // 139
-    {"Uneven blind from top", EffectUnevenBlindFromTop},  // 140
-    {"Uneven blind from bottom", EffectUnevenBlindFromBottom},  // 141
-    {"Rectangular shred", EffectRectangularShred},  // 142
-    {"Sweep clockwise", EffectSweepClockwise},  // 143
-    {"Sweep anticlockwise", EffectSweepAnticlockwise},  // 144
-    {"Rectangles apear from left and disapear to right", EffectRectanglesLeftToRight},  // 145
-    {"Rectangles apear from right and disapear to left", EffectRectanglesRightToLeft},  // 146
-    {"Rectangles apear from up and disapear to bottom", EffectRectanglesTopToBottom},  // 147
-    {"Rectangles apear from bottom and disapear to up", EffectRectanglesBottomToTop},  // 148
-    {"Rotational rectangle", EffectRotationalRectangle},  // 149
-    {"Rotational star", EffectRotationalStar},  // 150
-}};
+// Not constexpr: reached only when a family is out of place, so the table fails to compile.
+void FamilyOutOfStyleOrder() {}
+
+// The families' rows one after another; each family must start where the one before ended.
+template <std::size_t... N>
+consteval std::array<TEffect, (N + ...)> JoinFamilies(const TEffectFamily<N>&... families) {
+  std::array<TEffect, (N + ...)> table{};
+  std::size_t next = 0;
+  auto append = [&](const auto& family) {
+    if (family.FirstStyle != static_cast<int>(next) + 1) FamilyOutOfStyleOrder();
+    for (const TEffect& row : family.Rows) table[next++] = row;
+  };
+  (append(families), ...);
+  return table;
+}
+
+constexpr std::array EffectTable = JoinFamilies(EdgeEffects, CornerEffects, RegionEffectsFirst, RegionEffectsSecond,
+                                                PixelEffects, PushEffects, BlindEffects);
+static_assert(EffectTable.size() == EffectCount, "one row for every Style");
 
 const TEffect NoEffect = {"", LeaveFrameAsItIs};
 
@@ -424,13 +297,13 @@ HRGN RegionFromRects(const std::vector<TRect>& rects) {
 namespace {
 
 void AddBarsAcross(RectList& list, int XE, int W, int H, int Snap, int XK) {
-  if (XK == 0) return;
+  if (XK == bkNone) return;
   if (XE <= W) {
     if (XE + Snap > W) XE = W;
     for (int y = 0; y < H + 5; y += 10) {
-      if (XK == 1 || XK == 5) list.Add(W - XE, y, W, y + 5);
-      if (XK == 2 || XK == 4) list.Add(0, y, XE, y + 5);
-      if (XK == 3) {
+      if (XK == bkFromFar || XK == bkFarThenNear) list.Add(W - XE, y, W, y + 5);
+      if (XK == bkFromNear || XK == bkNearThenFar) list.Add(0, y, XE, y + 5);
+      if (XK == bkBothSides) {
         list.Add(W - XE, y, W, y + 5);
         list.Add(0, y + 5, XE, y + 10);
       }
@@ -439,19 +312,19 @@ void AddBarsAcross(RectList& list, int XE, int W, int H, int Snap, int XK) {
   }
   for (int y = 5; y < H + 5; y += 10) {
     list.Add(0, y - 5, W, y);
-    if (XK == 1 || XK == 4) list.Add(2 * W - XE, y, W, y + 5);
-    if (XK == 2 || XK == 5) list.Add(0, y, XE - W, y + 5);
+    if (XK == bkFromFar || XK == bkNearThenFar) list.Add(2 * W - XE, y, W, y + 5);
+    if (XK == bkFromNear || XK == bkFarThenNear) list.Add(0, y, XE - W, y + 5);
   }
 }
 
 void AddBarsDown(RectList& list, int YE, int W, int H, int Snap, int YK) {
-  if (YK == 0) return;
+  if (YK == bkNone) return;
   if (YE <= H) {
     if (YE + Snap > H) YE = H;
     for (int x = 0; x < W + 5; x += 10) {
-      if (YK == 1 || YK == 5) list.Add(x, H - YE, x + 5, H);
-      if (YK == 2 || YK == 4) list.Add(x, 0, x + 5, YE);
-      if (YK == 3) {
+      if (YK == bkFromFar || YK == bkFarThenNear) list.Add(x, H - YE, x + 5, H);
+      if (YK == bkFromNear || YK == bkNearThenFar) list.Add(x, 0, x + 5, YE);
+      if (YK == bkBothSides) {
         list.Add(x, H - YE, x + 5, H);
         list.Add(x + 5, 0, x + 10, YE);
       }
@@ -460,8 +333,8 @@ void AddBarsDown(RectList& list, int YE, int W, int H, int Snap, int YK) {
   }
   for (int x = 5; x < W + 5; x += 10) {
     list.Add(x - 5, 0, x, H);
-    if (YK == 1 || YK == 4) list.Add(x, 2 * H - YE, x + 5, H);
-    if (YK == 2 || YK == 5) list.Add(x, 0, x + 5, YE - H);
+    if (YK == bkFromFar || YK == bkNearThenFar) list.Add(x, 2 * H - YE, x + 5, H);
+    if (YK == bkFromNear || YK == bkFarThenNear) list.Add(x, 0, x + 5, YE - H);
   }
 }
 
@@ -476,11 +349,11 @@ void AddShredsAcross(RectList& list, int XE, int W, int H, int XK) {
   const int c = XE < W ? W / 7 : 0;
   for (int y = 0; y < H; y += 5) {
     const int bottom = y + 5 + H % 5;
-    if (XK == 1) {
+    if (XK == skFromFar) {
       list.Add(W - XE + Jitter(c), y, W, bottom);
-    } else if (XK == 2) {
+    } else if (XK == skFromNear) {
       list.Add(0, y, XE + Jitter(c), bottom);
-    } else if (XK == 3) {
+    } else if (XK == skOutFromMiddle) {
       const int j1 = Jitter(c);
       const int j2 = Jitter(c);
       list.Add((W - XE + j1) / 2, y, W / 2, bottom);
@@ -498,11 +371,11 @@ void AddShredsDown(RectList& list, int YE, int W, int H, int YK) {
   const int c = YE < H ? H / 7 : 0;
   for (int x = 0; x < W; x += 5) {
     const int right = x + 5 + W % 5;
-    if (YK == 1) {
+    if (YK == skFromFar) {
       list.Add(x, H - YE + Jitter(c), right, H);
-    } else if (YK == 2) {
+    } else if (YK == skFromNear) {
       list.Add(x, 0, right, YE + Jitter(c));
-    } else if (YK == 3) {
+    } else if (YK == skOutFromMiddle) {
       const int j1 = Jitter(c);
       const int j2 = Jitter(c);
       list.Add(x, (H - YE + j1) / 2, right, H / 2);
@@ -531,7 +404,7 @@ void AddSpecklesAcross(RectList& list, int XE, int W, int H, int XK) {
   const SpeckleZone zone(XE < W ? W / 10 : 0);
   const int f = zone.f;
   for (int y = 0; y < H; y += f / 2) {
-    if (XK == 1) {
+    if (XK == spFromFar) {
       list.Add(W - XE, y, W, y + f);
       for (int i = zone.n; i >= 1; --i)
         if (zone.Keep(i)) list.Add(W - XE - i * f, y, W - XE - i * f + f, y + f);
@@ -547,7 +420,7 @@ void AddSpecklesDown(RectList& list, int YE, int W, int H, int YK) {
   const SpeckleZone zone(YE < H ? H / 10 : 0);
   const int f = zone.f;
   for (int x = 0; x < W; x += f / 2) {
-    if (YK == 1) {
+    if (YK == spFromFar) {
       list.Add(x, H - YE, x + f, H);
       for (int i = zone.n; i >= 1; --i)
         if (zone.Keep(i)) list.Add(x, H - YE - i * f, x + f, H - YE - i * f + f);
@@ -569,18 +442,18 @@ HRGN CreateBarRegion(int XE, int YE, int W, int H, int Snap, int XK, int YK) {
 }
 
 HRGN CreateShredRegion(int XE, int YE, int W, int H, int XK, int YK) {
-  if (XK == 0 && YK == 0) return nullptr;
+  if (XK == skNone && YK == skNone) return nullptr;
   RectList list;
-  if (XK != 0) AddShredsAcross(list, XE, W, H, XK);
-  if (YK != 0) AddShredsDown(list, YE, W, H, YK);
+  if (XK != skNone) AddShredsAcross(list, XE, W, H, XK);
+  if (YK != skNone) AddShredsDown(list, YE, W, H, YK);
   return RegionFromRects(list.rects);
 }
 
 HRGN CreateSpeckleRegion(int XE, int YE, int W, int H, int XK, int YK) {
-  if (XK == 0 && YK == 0) return nullptr;
+  if (XK == spNone && YK == spNone) return nullptr;
   RectList list;
-  if (XK != 0) AddSpecklesAcross(list, XE, W, H, XK);
-  if (YK != 0) AddSpecklesDown(list, YE, W, H, YK);
+  if (XK != spNone) AddSpecklesAcross(list, XE, W, H, XK);
+  if (YK != spNone) AddSpecklesDown(list, YE, W, H, YK);
   return RegionFromRects(list.rects);
 }
 

@@ -20,6 +20,8 @@ using TEffectProc = void (*)(TBitmap& Frame, TBitmap& NewPicture, const TRect& R
 struct TEffect {
   const char* Name;
   TEffectProc Proc;
+  // The procedure reads and writes whole 32-bit pixels of both bitmaps.
+  bool Needs32BitFrame = false;
 };
 
 constexpr int EffectCount = 150;
@@ -48,6 +50,12 @@ HRGN RegionFromRects(const std::vector<TRect>& rects);
 // The centre and Count points on the circle that CreateSectorRegion joins.
 std::vector<TPoint> SectorPoints(int CenterX, int CenterY, int Radius, long double StartAngle,
                                  long double EndAngle, int Count);
+
+// The kinds of the region makers along one axis. Far is the right (bottom)
+// side, near the left (top); none asks for no part along that axis.
+enum TBarKind : int { bkNone, bkFromFar, bkFromNear, bkBothSides, bkNearThenFar, bkFarThenNear };
+enum TShredKind : int { skNone, skFromFar, skFromNear, skOutFromMiddle, skInToMiddle };
+enum TSpeckleKind : int { spNone, spFromFar, spFromNear };
 
 // Region makers; the caller owns the result. Null only when no part is asked for.
 HRGN CreateBarRegion(int XE, int YE, int W, int H, int Snap, int XK, int YK);

@@ -73,11 +73,10 @@ int ChooseEffectStyle(const TEffectFlags& EffectOn) {
   return EffectNumbers - n;
 }
 
-bool IsExitInput(UINT Message, const TPoint& Cursor, const TPoint& Start, bool CheckMove, bool CheckClick,
-                 bool CheckKey) {
-  if (CheckMove && (Cursor.X != Start.X || Cursor.Y != Start.Y)) return true;
-  if (CheckClick && (Message == WM_LBUTTONDOWN || Message == WM_RBUTTONDOWN)) return true;
-  return CheckKey && Message == WM_KEYDOWN;
+bool IsExitInput(UINT Message, const TPoint& Cursor, const TPoint& Start, const TExitInputs& Exits) {
+  if (Exits.Move && (Cursor.X != Start.X || Cursor.Y != Start.Y)) return true;
+  if (Exits.Click && (Message == WM_LBUTTONDOWN || Message == WM_RBUTTONDOWN)) return true;
+  return Exits.Key && Message == WM_KEYDOWN;
 }
 
 TRect FitPicture(int SizeMode, int PicWidth, int PicHeight, int ScreenWidth, int ScreenHeight) {
@@ -264,8 +263,7 @@ void TFrmMain::StartMediaThread() {
 void TFrmMain::AppMessage(MSG& Msg, bool&) {
   TPoint cursor;
   GetCursorPos(&cursor);
-  if (IsExitInput(Msg.message, cursor, StartCursor, Options.G_CheckMove, Options.G_CheckClick, Options.G_CheckKey))
-    Close();
+  if (IsExitInput(Msg.message, cursor, StartCursor, {Options.G_CheckMove, Options.G_CheckClick, Options.G_CheckKey})) Close();
 }
 
 void TFrmMain::Timer2Timer(TObject*) {

@@ -140,9 +140,14 @@ int FirstMediaIndex(int Order, int Count);
 int NextMediaIndex(int Order, int Index, int Count);
 // Style 150 - n for a random enabled effect number n; 0 when none is enabled.
 int ChooseEffectStyle(const TEffectFlags& EffectOn);
+// Which inputs end the show.
+struct TExitInputs {
+  bool Move = false;   // the cursor leaving where it started
+  bool Click = false;  // a left or right button press
+  bool Key = false;    // a key press
+};
 // Whether a queued message, with the cursor now at Cursor, ends the show.
-bool IsExitInput(UINT Message, const TPoint& Cursor, const TPoint& Start, bool CheckMove, bool CheckClick,
-                 bool CheckKey);
+bool IsExitInput(UINT Message, const TPoint& Cursor, const TPoint& Start, const TExitInputs& Exits);
 // Where a picture of PicWidth x PicHeight lies on the screen, by size mode.
 TRect FitPicture(int SizeMode, int PicWidth, int PicHeight, int ScreenWidth, int ScreenHeight);
 // The caption's top-left corner for place 0 to 5 in a holder of Width x Height;

@@ -1,7 +1,4 @@
 # The show window, its splash and polling thread, and the font text.
-if(NOT TARGET drowsel_player_core OR NOT TARGET drowsel_transitionbox OR NOT TARGET platform_rz)
-  return()
-endif()
 add_library(drowsel_player_windows STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainUnit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShareFontUnit.cpp

@@ -83,7 +83,7 @@ void Floor(benchmark::State& state, Run& run, Size size) {
 
 void Style(benchmark::State& state, Run& run, int style, Size size) {
   Pictures& p = run.PicturesOf(size);
-  const bool pixels32 = style >= 118 && style <= 122;
+  const bool pixels32 = Effects(style).Needs32BitFrame;
   p.frame.SetPixelFormat(pixels32 ? pf32bit : pfDevice);
   p.picture.SetPixelFormat(pixels32 ? pf32bit : pfDevice);
   const TRect R = Rect(0, 0, size.w, size.h);

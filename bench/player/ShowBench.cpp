@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Pattern.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/SyncObjs.h"
@@ -23,15 +24,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-TBitmap Pattern(int w, int h, uint32_t salt) {
-  TBitmap b(w, h);
-  for (int y = 0; y < h; ++y) {
-    TPixel* row = b.ScanLine(y);
-    for (int x = 0; x < w; ++x) row[x] = (static_cast<uint32_t>(x * 3 + y * 5) ^ salt) & 0x00FFFFFFu;
-  }
-  return b;
-}
 
 bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
   const uint32_t start = GetTickCount();

@@ -230,6 +230,18 @@ class TCanvas {
   std::unique_ptr<TRegion> clip_;
 };
 
+// Holds a canvas's lock for one scope.
+class TCanvasLock {
+ public:
+  explicit TCanvasLock(TCanvas& canvas) : canvas_(canvas) { canvas_.Lock(); }
+  ~TCanvasLock() { canvas_.Unlock(); }
+  TCanvasLock(const TCanvasLock&) = delete;
+  TCanvasLock& operator=(const TCanvasLock&) = delete;
+
+ private:
+  TCanvas& canvas_;
+};
+
 // The one stretch blit every copy goes through. Nearest-pixel sampling at
 // centres (sL + floor((2i+1)*sw / (2*dw))), mirrored for negative extents
 // ([x+w, x) then), clipped to the destination bitmap and its clip region; a

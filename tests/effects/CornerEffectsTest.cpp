@@ -8,17 +8,6 @@ namespace {
 
 using namespace effecttest;
 
-struct Metrics {
-  int W, H, Wp, Hp;
-};
-
-Metrics MetricsOf(int W, int H, int step, int p) {
-  Metrics m{};
-  int Z;
-  CalcEffectMetrics(Rect(0, 0, W, H), step, p, m.W, m.H, m.Wp, m.Hp, Z);
-  return m;
-}
-
 using Geometry = std::function<std::vector<Blit>(const Metrics&)>;
 
 // The Styles' copies as the table gives them, coordinates outside the picture included.

@@ -8,17 +8,6 @@ namespace {
 
 using namespace effecttest;
 
-struct Metrics {
-  int W, H, Wp, Hp, Z;
-};
-
-Metrics MetricsOf(int W, int H, int step, int p) {
-  Metrics m{};
-  CalcEffectMetrics(Rect(0, 0, W, H), step, p, m.W, m.H, m.Wp, m.Hp, m.Z);
-  if (m.Z == 0) m.Z = 1;  // a zero divisor counts as 1
-  return m;
-}
-
 int Band(int a, int n) {
   if (a < n / 5) return a / 2;
   if (n - a < n / 5) return (n - a) / 2;
@@ -74,11 +63,11 @@ Geometry GeometryOf(int style) {
       return std::vector{MirrorX({x1, 0, e, m.H}, {2 * x1 - e, 0, x1, m.H}, m.W), InPlace({e, 0, m.W, m.H})};
     };
     case 16: return [](const Metrics& m) {
-      return std::vector{InPlace({0, 0, m.Wp, m.H}), CopyOf({m.Wp, 0, m.W, m.H}, {m.Wp, 0, std::min(m.Wp + m.W / m.Z, m.W), m.H})};
+      return std::vector{InPlace({0, 0, m.Wp, m.H}), CopyOf({m.Wp, 0, m.W, m.H}, {m.Wp, 0, std::min(m.Wp + m.W / m.ZOrOne(), m.W), m.H})};
     };
     case 17: return [](const Metrics& m) {
       return std::vector{InPlace({m.W - m.Wp, 0, m.W, m.H}),
-                         CopyOf({0, 0, m.W - m.Wp, m.H}, {std::max(m.W - m.Wp - m.W / m.Z, 0), 0, m.W - m.Wp, m.H})};
+                         CopyOf({0, 0, m.W - m.Wp, m.H}, {std::max(m.W - m.Wp - m.W / m.ZOrOne(), 0), 0, m.W - m.Wp, m.H})};
     };
     case 18: return [](const Metrics& m) { return std::vector{CopyOf({0, m.H - m.Hp, m.W, m.H}, {0, 0, m.W, m.H})}; };
     case 19: return [](const Metrics& m) { return std::vector{CopyOf({0, 0, m.W, m.Hp}, {0, 0, m.W, m.H})}; };
@@ -109,11 +98,11 @@ Geometry GeometryOf(int style) {
       return std::vector{MirrorY({0, y1, m.W, e}, {0, 2 * y1 - e, m.W, y1}, m.H), InPlace({0, e, m.W, m.H})};
     };
     case 33: return [](const Metrics& m) {
-      return std::vector{InPlace({0, 0, m.W, m.Hp}), CopyOf({0, m.Hp, m.W, m.H}, {0, m.Hp, m.W, std::min(m.Hp + m.H / m.Z, m.H)})};
+      return std::vector{InPlace({0, 0, m.W, m.Hp}), CopyOf({0, m.Hp, m.W, m.H}, {0, m.Hp, m.W, std::min(m.Hp + m.H / m.ZOrOne(), m.H)})};
     };
     case 34: return [](const Metrics& m) {
       return std::vector{InPlace({0, m.H - m.Hp, m.W, m.H}),
-                         CopyOf({0, 0, m.W, m.H - m.Hp}, {0, std::max(m.H - m.Hp - m.H / m.Z, 0), m.W, m.H - m.Hp})};
+                         CopyOf({0, 0, m.W, m.H - m.Hp}, {0, std::max(m.H - m.Hp - m.H / m.ZOrOne(), 0), m.W, m.H - m.Hp})};
     };
   }
   return nullptr;

@@ -25,18 +25,7 @@ constexpr RuleRange RuleRanges[] = {
     {136, 150, PixelRule::InPlace},
 };
 
-class CanvasLock {
- public:
-  explicit CanvasLock(TCanvas& canvas) : canvas_(canvas) { canvas_.Lock(); }
-  ~CanvasLock() { canvas_.Unlock(); }
-  CanvasLock(const CanvasLock&) = delete;
-  CanvasLock& operator=(const CanvasLock&) = delete;
-
- private:
-  TCanvas& canvas_;
-};
-
-bool TakesWholePixels(int style) { return style < 118 || style > 122; }
+bool TakesWholePixels(int style) { return !Effects(style).Needs32BitFrame; }
 
 // Source offset of destination index i when n destination pixels show sw source pixels.
 int NearestOffset(int i, int sw, int n) {
@@ -86,8 +75,8 @@ void ComposeLikeDriver(int style, TBitmap& frame, const TBitmap& old, TBitmap& n
     frame.SetPixelFormat(pf32bit);
     newPicture.SetPixelFormat(pf32bit);
   }
-  CanvasLock newLock(newPicture.Canvas());
-  CanvasLock frameLock(frame.Canvas());
+  TCanvasLock newLock(newPicture.Canvas());
+  TCanvasLock frameLock(frame.Canvas());
   std::memcpy(frame.Bits(), old.Bits(), sizeof(TPixel) * static_cast<size_t>(old.Width()) * old.Height());
   frame.Canvas().SetStretchMode(COLORONCOLOR);
   Effects(style).Proc(frame, newPicture, Rect(0, 0, frame.Width(), frame.Height()), step, progress);
@@ -106,6 +95,12 @@ EffectRun RunEffect(int style, int width, int height, int step, int progress, ui
   ComposeLikeDriver(style, run.frame, run.old, run.newPicture, step, progress);
   run.seedAfter = RandSeed.load(std::memory_order_relaxed);
   return run;
+}
+
+Metrics MetricsOf(int W, int H, int step, int progress) {
+  Metrics m{};
+  CalcEffectMetrics(Rect(0, 0, W, H), step, progress, m.W, m.H, m.Wp, m.Hp, m.Z);
+  return m;
 }
 
 Blit CopyOf(const TRect& dest, const TRect& src) {

@@ -33,11 +33,20 @@ std::string Describe(const Origin& origin);  // "old(3,4)", "new(0,7)", "other(0
 // A 32-bit bitmap whose pixel (x, y) is TaggedPixel(picture, x, y).
 TBitmap MakeTagged(Picture picture, int width, int height);
 
+// ---- the frame's geometry -----------------------------------------------------
+
+// CalcEffectMetrics of a W x H frame.
+struct Metrics {
+  int W, H, Wp, Hp, Z;
+  int ZOrOne() const { return Z == 0 ? 1 : Z; }  // a zero divisor counts as 1
+};
+Metrics MetricsOf(int W, int H, int step, int progress);
+
 // ---- running one Style -----------------------------------------------------
 
 // Restores old into frame and calls the row of style on it, as the frame
 // driver does: same size, frame's canvas in COLORONCOLOR, both canvases
-// locked, 32-bit pictures for Styles 118 to 122.
+// locked, 32-bit pictures for the Styles whose row asks for them.
 void ComposeLikeDriver(int style, TBitmap& frame, const TBitmap& old, TBitmap& newPicture, int step, int progress);
 
 struct EffectRun {

@@ -8,17 +8,6 @@ namespace {
 
 using namespace effecttest;
 
-struct Metrics {
-  int W, H, Wp, Hp;
-};
-
-Metrics MetricsOf(int W, int H, int p) {
-  Metrics m{};
-  int Z;
-  CalcEffectMetrics(Rect(0, 0, W, H), 5, p, m.W, m.H, m.Wp, m.Hp, Z);
-  return m;
-}
-
 // The copy of the old content, then the copy of the new picture.
 struct PushCopies {
   Blit old, fresh;
@@ -79,7 +68,7 @@ TEST_P(PushGeometry, OldContentMovesAsCapturedAndTheNewStripEnters) {
   for (const Frame& f : Frames) {
     SCOPED_TRACE(::testing::Message() << f.W << "x" << f.H << " p " << f.p);
     const EffectRun run = RunEffect(GetParam(), f.W, f.H, 5, f.p);
-    EXPECT_TRUE(FramesEqual(run.frame, Expected(run, geometry(MetricsOf(f.W, f.H, f.p)))));
+    EXPECT_TRUE(FramesEqual(run.frame, Expected(run, geometry(MetricsOf(f.W, f.H, 5, f.p)))));
   }
 }
 

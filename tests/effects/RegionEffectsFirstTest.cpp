@@ -12,16 +12,6 @@ namespace {
 
 using namespace effecttest;
 
-struct Metrics {
-  int W, H, Wp, Hp, Z;
-};
-
-Metrics MetricsOf(int W, int H, int step, int p) {
-  Metrics m{};
-  CalcEffectMetrics(Rect(0, 0, W, H), step, p, m.W, m.H, m.Wp, m.Hp, m.Z);
-  return m;
-}
-
 // Which pixels a Style should show new.
 using Mask = std::function<bool(int x, int y)>;
 

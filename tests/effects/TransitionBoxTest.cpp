@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -14,6 +19,8 @@
 #include <vector>
 
 #include "platform/forms/Forms.h"
+#include "tests/effects/EffectHarness.h"
+#include "tests/platform/forms/Pump.h"
 
 namespace {
 
@@ -34,6 +41,7 @@ class ProbeBox : public TTransitionBox {
   using TTransitionBox::TTransitionBox;
   using TCustomTransitionBox::FFrame;
   using TCustomTransitionBox::FNewPicture;
+  using TCustomTransitionBox::FOldScreen;
   using TCustomTransitionBox::FPicRect;
 };
 
@@ -63,24 +71,7 @@ TBitmap SolidBitmap(int width, int height, TColor color) {
   return bitmap;
 }
 
-// Pumps the main thread's loop until done() holds; false after five seconds.
-template <class Pred>
-bool PumpUntil(Pred done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Application->ProcessMessages();
-    Sleep(1);
-  }
-  return true;
-}
-
-void PumpBriefly() {
-  for (int i = 0; i < 20; ++i) {
-    Application->ProcessMessages();
-    Sleep(1);
-  }
-}
+void PumpBriefly() { PumpFor(20); }
 
 // What the box reports, from whichever thread it reports on.
 struct Recorder {
@@ -746,6 +737,57 @@ TEST_F(TransitionBoxTest, PaintComposesBackgroundAndFrame) {
   box->Clear();
   box->PaintTo(shot.Canvas(), 0, 0);
   EXPECT_EQ(shot.Canvas().Pixels(1, 1), kBackground);
+}
+
+// ---- what reaches the window system ---------------------------------------------------
+
+TBitmap Pattern(int width, int height, uint32_t salt) {
+  TBitmap bitmap(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      bitmap.ScanLine(y)[x] = (static_cast<uint32_t>(x * 7 + y * 13) * 2654435761u ^ salt) & 0x00FFFFFFu;
+  return bitmap;
+}
+
+// The box's pixels as the window system holds them, read back from the screen.
+TBitmap Grabbed(TWinControl& control) {
+  QWidget* window = control.Widget()->window();
+  const QPoint at = control.Widget()->mapTo(window, QPoint(0, 0));
+  const QImage image = window->screen()
+                           ->grabWindow(window->winId(), at.x(), at.y(), control.Width(), control.Height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  TBitmap bitmap(image.width(), image.height());
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) bitmap.ScanLine(y)[x] = image.pixel(x, y) & 0x00FFFFFFu;
+  return bitmap;
+}
+
+TEST_F(TransitionBoxTest, WindowSystemReceivesExactlyTheFrameTheEffectDrew) {
+  constexpr int W = 64, H = 40;
+  box->SetManual(true);
+  box->SetStep(5);
+  const TBitmap first = Pattern(W, H, 0x123456), second = Pattern(W, H, 0xA5C3E1);
+  for (int style : {3, 62, 118, 130, 149}) {
+    SCOPED_TRACE(style);
+    box->SetStyle(style);
+    box->Picture().Assign(&first);
+    box->Execute();
+    box->SetProgress(100);
+    box->Stop();
+    box->Picture().Assign(&second);
+    box->Execute();
+    for (int p : {25, 60, 95}) {
+      SCOPED_TRACE(p);
+      box->SetProgress(p);
+      TBitmap expected(W, H), picture(*box->FNewPicture);
+      effecttest::ComposeLikeDriver(style, expected, *box->FOldScreen, picture, 5, p);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) expected.ScanLine(y)[x] &= 0x00FFFFFFu;
+      EXPECT_TRUE(effecttest::FramesEqual(Grabbed(*box), expected));
+    }
+    box->Stop();
+  }
 }
 
 }  // namespace

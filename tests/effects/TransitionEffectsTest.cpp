@@ -90,6 +90,12 @@ TEST(EffectTable, TwoPairsOfRowsShareANameAndTheFirstRowComesFirst) {
   EXPECT_NE(Effects(33).Proc, Effects(18).Proc);
 }
 
+// The fade and the pivots read whole 32-bit pixels; the frame driver converts for them alone.
+TEST(EffectTable, OnlyTheFadeAndThePivotsAskForTheWholePixelFrame) {
+  for (int style = 0; style <= EffectCount + 1; ++style)
+    EXPECT_EQ(Effects(style).Needs32BitFrame, style >= 118 && style <= 122) << "Style " << style;
+}
+
 TEST(EffectTable, StylesOutsideTheTableLeaveTheFrameAsItIs) {
   for (int style : {0, -1, 151, INT_MAX, INT_MIN}) {
     EXPECT_STREQ(Effects(style).Name, "") << style;

@@ -138,7 +138,7 @@ int Render(const Options& o) {
   const TBitmap old = Fitted(o.oldFile.empty() ? TestPicture(w, h, false) : Loaded(o.oldFile), w, h);
   std::filesystem::create_directories(o.outDir);
 
-  const bool pixels32 = o.style >= 118 && o.style <= 122;
+  const bool pixels32 = Effects(o.style).Needs32BitFrame;
   if (pixels32) picture.SetPixelFormat(pf32bit);
   TBitmap frame(w, h);
   int index = 0;

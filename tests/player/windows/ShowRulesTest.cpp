@@ -156,7 +156,7 @@ TEST(ExitInput, EachInputEndsTheShowOnlyWhenConfigured) {
       {WM_KEYDOWN, {300, 300}, false, false, false, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(IsExitInput(c.message, c.cursor, start, c.move, c.click, c.key), c.exits)
+    EXPECT_EQ(IsExitInput(c.message, c.cursor, start, {c.move, c.click, c.key}), c.exits)
         << std::hex << c.message << " move " << c.move << " click " << c.click << " key " << c.key;
 }
 

@@ -134,21 +134,28 @@ TEST_F(ShowWindow, SplashComesFirstSizedToItsPicture) {
   std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
   config.insert(config.begin() + 1, {"G_CheckBoxSplash=1", "G_EdtSplash=" + WritePicture("splash.bmp", 100, 80, kRed),
                                      "G_EdtLoad=Loading"});
+  // Samples the splash as soon as it is up, and notes how many of its
+  // one-second ticks had passed when it closed.
   TTimer look(nullptr);
-  look.SetInterval(300);
-  int width = 0, height = 0, top = 0, left = 0, expectedLeft = -1;
+  look.SetInterval(5);
+  int width = 0, height = 0, top = 0, left = 0, expectedLeft = -1, ticksAtClose = -1;
   look.OnTimer = [&](TObject*) {
+    if (!FrmShow || !FrmShow->Visible()) return;
     look.SetEnabled(false);
-    if (!FrmShow) return;
     width = FrmShow->ClientWidth();
     height = FrmShow->ClientHeight();
     top = FrmShow->LblCaption->Top();
     left = FrmShow->LblCaption->Left();
     expectedLeft = (100 - FrmShow->LblCaption->TextWidth("Loading")) / 2;
+    TFrmShow* splash = FrmShow;
+    auto closing = splash->OnClose;
+    splash->OnClose = [&ticksAtClose, splash, closing](TObject* sender, TCloseAction& action) {
+      ticksAtClose = splash->Ticks;
+      closing(sender, action);
+    };
   };
-  const uint32_t shown = GetTickCount();
   Start(config);
-  EXPECT_GE(GetTickCount() - shown, 1500u);
+  EXPECT_EQ(ticksAtClose, 2);
   EXPECT_EQ(FrmShow, nullptr);
   EXPECT_EQ(width, 100);
   EXPECT_EQ(height, 80);
