@@ -5,6 +5,9 @@ target_link_libraries(Drowsel PRIVATE drowsel_options drowsel_player_core platfo
 if(TARGET drowsel_player_windows)
   target_link_libraries(Drowsel PRIVATE drowsel_player_windows)
 endif()
+if(TARGET drowsel_player_control)
+  target_link_libraries(Drowsel PRIVATE drowsel_player_control)
+endif()
 add_custom_command(TARGET Drowsel POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:Drowsel>
           -P ${CMAKE_CURRENT_LIST_DIR}/AppendEmptyTrailer.cmake

@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/forms/ExtCtrls.h"
+
+class TkoShape : public TShape {
+ public:
+  using TShape::TShape;
+};
