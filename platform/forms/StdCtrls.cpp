@@ -85,6 +85,11 @@ void TLabel::WndProc(TMessage& m) {
   if (m.Msg == CM_TEXTCHANGED) AdjustBounds();
 }
 
+void TLabel::Changed() {
+  AdjustBounds();
+  TGraphicControl::Changed();
+}
+
 void TLabel::Paint() {
   TCanvas& c = Canvas();
   if (!transparent_) {

@@ -23,6 +23,8 @@ class TLabel : public TGraphicControl {
  protected:
   void Paint() override;
   void WndProc(TMessage& message) override;
+  // A new font fits the control to its text again.
+  void Changed() override;
 
  private:
   void AdjustBounds();

@@ -212,8 +212,13 @@ TEST(Label, AutoSizeFitsTheText) {
   label->SetCaption("A");
   const int narrow = label->Width();
   label->SetCaption("A much longer caption");
-  EXPECT_GT(label->Width(), narrow);
+  const int wide = label->Width();
+  EXPECT_GT(wide, narrow);
   EXPECT_GT(label->Height(), 0);
+  TFont big = label->Font();
+  big.Size = 20;
+  label->SetFont(big);
+  EXPECT_GT(label->Width(), wide);
 }
 
 TEST(Names, AreIdentifiersUniqueAmongTheOwnersComponentsAndCarryAnEqualCaptionAlong) {
