@@ -222,7 +222,7 @@ void TFrmControl::FormCreate(TObject* /*Sender*/) {
 }
 
 void TFrmControl::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
-  if (RoamRunning == 1 && RoamThread) RoamThread->Terminate();
+  if (RoamRunning == 1 && RoamThread) RoamThread->Stop();
 }
 
 void TFrmControl::FormDestroy(TObject* /*Sender*/) {
@@ -243,13 +243,13 @@ void TFrmControl::AniTextClick(TObject* /*Sender*/) {}
 // ---- roaming -------------------------------------------------------------
 
 void TFrmControl::StartRoaming() {
-  FreeThread(RoamThread);  // one roaming thread a process
+  StopRoaming();  // one roaming thread a process
   RoamThread = std::make_unique<TMoviePictureTextThread>();
   RoamRunning = 1;
 }
 
 void TFrmControl::StopRoaming() {
-  if (RoamRunning != 1) return;
+  if (RoamThread) RoamThread->Stop();
   FreeThread(RoamThread);
   RoamRunning = 0;
 }

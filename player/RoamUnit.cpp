@@ -4,7 +4,6 @@
 
 #include "effects/TransitionEffects.h"
 #include "platform/forms/Forms.h"
-#include "platform/forms/SyncObjs.h"
 #include "player/ControlUnit.h"
 
 std::unique_ptr<TMoviePictureTextThread> RoamThread;
@@ -55,8 +54,13 @@ TPoint RoamStep(const TRect& Place, int ScreenWidth, int ScreenHeight, int& Dire
 void TMoviePictureTextThread::Execute() {
   while (!Terminated()) {
     Synchronize([this] { MoveWindow(); });
-    Sleep(RoamPauseMs(AniSpeed));
+    stopped_.WaitFor(RoamPauseMs(AniSpeed));
   }
+}
+
+void TMoviePictureTextThread::Stop() {
+  Terminate();
+  stopped_.SetEvent();
 }
 
 void TMoviePictureTextThread::MoveWindow() {
