@@ -1,19 +1,50 @@
 #include "control/KoFullPicture.h"
 
-TKoFullPicture::TKoFullPicture(TComponent* AOwner) : TPanel(AOwner) { SetBevelOuter(bvNone); }
-
-void TKoFullPicture::SetKoLoadPicture(const TPicture& Value) {
-  FPicture.Assign(&Value);
+TKoFullPicture::TKoFullPicture(TComponent* AOwner) : TPanel(AOwner), FPicture(std::make_unique<TPicture>()) {
   Repaint();
 }
 
+TKoFullPicture::~TKoFullPicture() = default;
+
+void TKoFullPicture::SetKoLoadPicture(const TPicture& Value) {
+  FPicture->Assign(&Value);
+  FillBackground();
+  Repaint();
+}
+
+void TKoFullPicture::FillBackground() {
+  Canvas().Brush.Color = Color();
+  Canvas().Brush.Style = bsSolid;
+  Canvas().FillRect(ClientRect());
+}
+
 void TKoFullPicture::Paint() {
-  TCanvas& c = Canvas();
-  if (FPicture.Empty()) {
-    c.Brush.Color = Color();
-    c.FillRect(ClientRect());
-    return;
+  TBitmap bitmap(Width(), Height());  // starts white
+  if (!FPicture->Empty()) {
+    DrawTiled(bitmap.Canvas(), *FPicture, ClientRect());
+  } else {
+    bitmap.Canvas().Brush.Color = Color();
+    bitmap.Canvas().FillRect(ClientRect());
   }
-  for (int x = 0; x < Width(); x += FPicture.Width())
-    for (int y = 0; y < Height(); y += FPicture.Height()) c.Draw(x, y, *FPicture.Graphic());
+  BitBlt(Canvas(), 0, 0, Width(), Height(), bitmap.Canvas(), 0, 0, SRCCOPY);
+}
+
+void TKoFullPicture::Resize() {
+  TPanel::Resize();
+  Repaint();
+}
+
+void TKoFullPicture::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_ERASEBKGND) return;  // Paint covers it all
+  TPanel::WndProc(Message);
+  if (Message.Msg == CM_TEXTCHANGED) Repaint();
+}
+
+void DrawTiled(TCanvas& Canvas, const TPicture& Picture, const TRect& Rect) {
+  const TGraphic* graphic = Picture.Graphic();
+  if (!graphic || graphic->Width() <= 0 || graphic->Height() <= 0) return;  // a zero step would never end
+  const int pw = graphic->Width(), ph = graphic->Height();
+  const int w = Rect.Right - Rect.Left, h = Rect.Bottom - Rect.Top;
+  for (int x = 0; x < pw + w; x += pw)
+    for (int y = 0; y < ph + h; y += ph) Canvas.Draw(x, y, *graphic);
 }

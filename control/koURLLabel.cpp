@@ -4,23 +4,39 @@
 #include "platform/sys/Shell.h"
 
 TkoURLLabel::TkoURLLabel(TComponent* AOwner) : TLabel(AOwner) {
-  TFont f = Font();
-  f.Style = fsUnderline;
-  f.Color = 0xFF0000;
-  SetFont(f);
+  TFont font = Font();
+  font.Style |= fsUnderline;
+  font.Color = clBlue;
+  SetFont(font);
   SetCursor(crHandPoint);
+  SetAutoSize(true);
   SetCaption("Welcome to Tunepost");
+}
+
+void TkoURLLabel::SetURL(const std::string& Value) {
+  if (Value != FURL) FURL = Value;
 }
 
 void TkoURLLabel::SetFontLinkColor(TColor Value) {
   FFontLinkColor = Value;
-  TFont f = Font();
-  f.Color = Value;
-  SetFont(f);
+  SetFontColor(Value);
+}
+
+void TkoURLLabel::SetFontColor(TColor Value) {
+  TFont font = Font();
+  font.Color = Value;
+  SetFont(font);
 }
 
 void TkoURLLabel::Click() {
-  const std::string t = Trim(FURL);
-  if (!t.empty() && t != "no") ShellOpen(FURL);
+  // "no" says there is no address; the opener gets the address as stored.
+  const std::string trimmed = Trim(FURL);
+  if (!trimmed.empty() && trimmed != "no") ShellOpen(FURL);
   TLabel::Click();
+}
+
+void TkoURLLabel::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_MOUSEENTER) SetFontColor(FontHoverColor);
+  if (Message.Msg == CM_MOUSELEAVE) SetFontColor(FFontLinkColor);
+  TLabel::WndProc(Message);
 }

@@ -57,6 +57,7 @@ void TLabel::SetAutoSize(bool v) {
 }
 
 void TLabel::SetWordWrap(bool v) {
+  if (v == wordWrap_) return;
   wordWrap_ = v;
   AdjustBounds();
   Invalidate();
@@ -80,14 +81,14 @@ void TLabel::AdjustBounds() {
   SetBounds(Left(), Top(), wordWrap_ ? Width() : r.Width(), r.Height());
 }
 
+void TLabel::Changed() {
+  AdjustBounds();  // a new font takes a new size
+  TGraphicControl::Changed();
+}
+
 void TLabel::WndProc(TMessage& m) {
   TGraphicControl::WndProc(m);
   if (m.Msg == CM_TEXTCHANGED) AdjustBounds();
-}
-
-void TLabel::Changed() {
-  AdjustBounds();
-  TGraphicControl::Changed();
 }
 
 void TLabel::Paint() {
