@@ -22,6 +22,9 @@ namespace {
 constexpr char kWindowSection[] = "PnlMain";
 constexpr char kListSection[] = "PictureText";
 constexpr int kTitleIconSize = 16;
+// What a scrolling text shows of its file at most: the panel lays its whole
+// text out on every step, so a huge file would stall the window.
+constexpr size_t kMaxScrollingText = 64 * 1024;
 
 // Yes/no keys of the layout: 0, the default, is yes.
 bool Yes(int key) { return key == 0; }
@@ -40,6 +43,19 @@ TFont WindowFontCopy(const TControl& window) { return window.Font(); }
 int TableSlot(const std::string& numberText) {
   const int n = ItemNumber(numberText);
   return n >= 1 && n <= MaxItemNumber ? n : 0;
+}
+
+// The file's lines, as many whole ones as fit into kMaxScrollingText.
+TStringList ScrollingTextLines(const std::string& fileName) {
+  TStringList all, kept;
+  all.LoadFromFile(fileName);
+  size_t size = 0;
+  for (const std::string& line : all) {
+    size += line.size() + 2;
+    if (size > kMaxScrollingText) break;
+    kept.Add(line);
+  }
+  return kept;
 }
 
 template <class T>
@@ -414,7 +430,6 @@ void TFrmControl::CreateAniTextItem(int Top, int Left, int Width, int Height, co
   const int n = TableSlot(AniTextNumberText(NameText));
   if (!n) return;
   TFont font = WindowFontCopy(*this);
-  TStringList lines;
   auto* panel = new TKoPanel(this);
   AniTexts[n] = panel;
   panel->SetKoFont(Font());
@@ -430,10 +445,8 @@ void TFrmControl::CreateAniTextItem(int Top, int Left, int Width, int Height, co
   panel->SetKoFont(font);
   // An empty path that the settings' fix-up turned into the data folder
   // keeps the panel's own text rather than failing on the folder.
-  if (TextFile != DataFolder || TextFile.empty()) {
-    if (!TextFile.empty()) lines.LoadFromFile(TextFile);
-    panel->SetKoText(lines);
-  }
+  if (TextFile != DataFolder || TextFile.empty())
+    panel->SetKoText(TextFile.empty() ? TStringList() : ScrollingTextLines(TextFile));
   panel->SetColor(StringToColor(ColourText));
   panel->SetKoTransparent(Yes(TransparentKey));
   panel->BringToFront();

@@ -448,6 +448,21 @@ TEST_F(ControlWindow, AScrollingTextWhosePathIsTheBareDataFolderKeepsItsOwnText)
   EXPECT_EQ(FrmControl->AniTexts[2]->KoText().Count(), 0);  // an empty path: no lines
 }
 
+TEST_F(ControlWindow, AHugeTextFileIsCutToWholeLinesTheScrollingPanelCanKeepUp) {
+  std::string big;
+  for (int i = 0; big.size() < 10 * 1024 * 1024; ++i) big += "line " + std::to_string(i) + " of a long file\r\n";
+  Open(Join(Items({"TAniText:A_1"}), {"[A_1]", "AniLbl_EdtName=AniLbl_x1", std::string("AniLbl_EdtFont=") + kFont,
+                                      "AniLbl_ComColor=clRed", "AniLbl_EdtText=" + WriteFile("big.txt", big)}));
+  ASSERT_NE(FrmControl->AniTexts[1], nullptr);
+  const TStringList& lines = FrmControl->AniTexts[1]->KoText();
+  ASSERT_GT(lines.Count(), 1000);
+  EXPECT_LE(lines.Text().size(), 64u * 1024);
+  EXPECT_EQ(lines[0], "line 0 of a long file");
+  EXPECT_EQ(lines[lines.Count() - 1], "line " + std::to_string(lines.Count() - 1) + " of a long file");
+  FrmControl->Show();
+  EXPECT_TRUE(PumpUntil([] { return FrmControl->Showing(); }));
+}
+
 TEST_F(ControlWindow, ButtonsReadTheirActionAtClickTime) {
   std::vector<TMessageBoxRequest> requests;
   SetMessageBoxHook([&](const TMessageBoxRequest& r) {
