@@ -58,6 +58,10 @@ TStringList ScrollingTextLines(const std::string& fileName) {
   return kept;
 }
 
+// An item's width or height, held within the largest window: nothing of it
+// beyond shows, and each item is drawn through a bitmap of its size.
+int Extent(int size) { return std::clamp(size, 0, std::max(Screen->MaxTrackWidth(), Screen->MaxTrackHeight())); }
+
 template <class T>
 void Place(T& control, TWinControl& parent, int top, int left) {
   control.SetParent(&parent);
@@ -381,7 +385,7 @@ void TFrmControl::CreateSkinItem(const std::string& Section, const std::string& 
 void TFrmControl::CreateSkinPicture(const std::string& Path, int Width, int Height) {
   auto* image = new TImage(this);
   image->SetParent(PnlMain);
-  image->SetBounds(0, 0, Width, Height);
+  image->SetBounds(0, 0, Extent(Width), Extent(Height));
   image->Picture().LoadFromFile(Path);
 }
 
@@ -396,8 +400,8 @@ void TFrmControl::CreatePictureItem(int Top, int Left, int Width, int Height, co
   image->SetAutoSize(Yes(AutoSizeKey));
   image->SetStretch(Yes(StretchKey));
   image->SetTransparent(Yes(TransparentKey));
-  image->SetWidth(Width);
-  image->SetHeight(Height);
+  image->SetWidth(Extent(Width));
+  image->SetHeight(Extent(Height));
   image->SetName(Section);
   image->BringToFront();
 }
@@ -412,8 +416,8 @@ void TFrmControl::CreateStaticTextItem(int Top, int Left, int Width, int Height,
   StaticTexts[n] = label;
   label->SetTextStyle(tsRaised);
   Place(*label, *PnlMain, Top, Left);
-  label->SetWidth(Width);
-  label->SetHeight(Height);
+  label->SetWidth(Extent(Width));
+  label->SetHeight(Extent(Height));
   label->SetName(Section);
   label->SetCaption(Caption);
   label->SetTransparent(Yes(TransparentKey));
@@ -440,7 +444,7 @@ void TFrmControl::CreateAniTextItem(int Top, int Left, int Width, int Height, co
   panel->SetKoInterval(Interval);
   panel->SetKoEnabled(Yes(EnabledKey));
   panel->SetBorderStyle(BorderKey != 0 ? bsSingle : bsNone);
-  panel->SetBounds(Left, Top, Width, Height);
+  panel->SetBounds(Left, Top, Extent(Width), Extent(Height));
   TextToFont(FontText, font);
   panel->SetKoFont(font);
   // An empty path that the settings' fix-up turned into the data folder
@@ -488,7 +492,7 @@ void TFrmControl::CreateBevelItem(int Top, int Left, int Width, int Height, cons
   Bevels[n] = bevel;
   bevel->SetName(Section);
   bevel->SetParent(PnlMain);
-  bevel->SetBounds(Left, Top, Width, Height);
+  bevel->SetBounds(Left, Top, Extent(Width), Extent(Height));
   bevel->BringToFront();
   bevel->SetStyle(StyleKey == 0 ? bsLowered : bsRaised);
   if (TBevelShape shape; BevelShapeOf(ShapeKey, shape)) bevel->SetShape(shape);
@@ -502,7 +506,7 @@ void TFrmControl::CreateShapeItem(int Top, int Left, int Width, int Height, cons
   Shapes[n] = shape;
   shape->SetName(Section);
   shape->SetParent(PnlMain);
-  shape->SetBounds(Left, Top, Width, Height);
+  shape->SetBounds(Left, Top, Extent(Width), Extent(Height));
   shape->BringToFront();
   TBrush brush = shape->Brush();
   brush.Color = StringToColor(ColourText);
@@ -521,7 +525,7 @@ void TFrmControl::CreateButtonItem(int Top, int Left, int Width, int Height, con
   Buttons[n] = button;
   button->SetName(Section);
   button->SetParent(PnlMain);
-  button->SetBounds(Left, Top, Width, Height);
+  button->SetBounds(Left, Top, Extent(Width), Extent(Height));
   button->BringToFront();
   button->SetColor(StringToColor(ColourText));
   button->SetHotTrack(Yes(HotTrackKey));

@@ -463,6 +463,25 @@ TEST_F(ControlWindow, AHugeTextFileIsCutToWholeLinesTheScrollingPanelCanKeepUp) 
   EXPECT_TRUE(PumpUntil([] { return FrmControl->Showing(); }));
 }
 
+TEST_F(ControlWindow, AbsurdSizesAreHeldWithinTheLargestWindow) {
+  Open(Join({"[PnlMain]", "NoteMain_EdtWidth=1000000", "NoteMain_EdtHeight=-40"},
+            Join(Items({"TShape:S_1", "TBevel:B_1"}), {"[S_1]", "Shape_EdtWidth=100000", "Shape_EdtHeight=-5",
+                                                       "[B_1]", "Bevel_EdtLeft=-2000000000",
+                                                       "Bevel_EdtWidth=2000000000", "Bevel_EdtHeight=2000000000"})));
+  const int largest = std::max(Screen->MaxTrackWidth(), Screen->MaxTrackHeight());
+  EXPECT_EQ(FrmControl->Width(), Screen->MaxTrackWidth());
+  EXPECT_EQ(FrmControl->Height(), 0);
+  EXPECT_EQ(FrmControl->Shapes[1]->Width(), largest);
+  EXPECT_EQ(FrmControl->Shapes[1]->Height(), 0);
+  EXPECT_EQ(FrmControl->Bevels[1]->Height(), largest);
+  FrmControl->SetClientHeight(100);
+  FrmControl->Show();
+  EXPECT_TRUE(PumpUntil([] { return FrmControl->Showing(); }));
+  FrmControl->PnlMain->Invalidate();
+  EXPECT_TRUE(PumpUntil([] { return !FrmControl->PnlMain->HasPendingUpdate(); }));  // painted
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(ControlWindow, ButtonsReadTheirActionAtClickTime) {
   std::vector<TMessageBoxRequest> requests;
   SetMessageBoxHook([&](const TMessageBoxRequest& r) {
