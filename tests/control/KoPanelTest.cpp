@@ -145,6 +145,21 @@ TEST_F(ScrollingText, SeeThroughItShowsTheParentAndOtherwiseItsColour) {
   EXPECT_EQ(bad, 0);
 }
 
+TEST_F(ScrollingText, ASingleBorderFramesTheSeeThroughBackground) {
+  AddBackdrop();
+  panel->SetBounds(30, 20, 100, 60);
+  panel->KoText().Clear();
+  panel->KoText().Add(" ");
+  panel->SetBorderStyle(bsSingle);
+  panel->SetKoTransparent(true);
+  ShowForm();
+  const TBitmap shot = Shot();
+  for (TPoint p : {Point(30, 20), Point(129, 79), Point(80, 20), Point(30, 50)})
+    EXPECT_EQ(shot.Canvas().Pixels(p.X, p.Y), clBlack) << p.X << "," << p.Y;
+  EXPECT_EQ(shot.Canvas().Pixels(31, 21), BackdropColor(31, 21));
+  EXPECT_EQ(shot.Canvas().Pixels(128, 78), BackdropColor(128, 78));
+}
+
 TEST_F(ScrollingText, PaintingSettlesWithoutFurtherMarks) {
   ShowForm();
   EXPECT_TRUE(PumpUntil([&] { return !panel->HasPendingUpdate() && !form->HasPendingUpdate(); }));
