@@ -5,6 +5,7 @@
 #include "platform/core/Strings.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Messages.h"
+#include "player/ControlUnit.h"
 #include "player/MainUnit.h"
 #include "player/SaveFileUnit.h"
 
@@ -14,7 +15,9 @@ namespace {
 // program then ends as after its silent ends.
 bool CreateMainWindow() {
   switch (MainWindowForRunMode(RunMode)) {
-    case TMainWindowKind::Control: return false;
+    case TMainWindowKind::Control:
+      Application->CreateForm(FrmControl);
+      return true;
     case TMainWindowKind::Preview: return false;
     case TMainWindowKind::Show:
       Application->CreateForm(FrmMain);

@@ -11,7 +11,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
   zlib1g-dev libjpeg62-turbo-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  fontconfig fonts-dejavu-core
+  fontconfig fonts-dejavu-core adwaita-icon-theme shared-mime-info
   xvfb xauth xdotool imagemagick
   libssl-dev openssl
 )

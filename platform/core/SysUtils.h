@@ -33,5 +33,6 @@ DROWSEL_EXCEPTION(EInvalidOperation, Exception)  // "Control '%s' has no parent 
 DROWSEL_EXCEPTION(EOutOfResources, Exception)
 DROWSEL_EXCEPTION(EOSError, Exception)
 DROWSEL_EXCEPTION(EThread, Exception)
+DROWSEL_EXCEPTION(EComponentError, Exception)    // "'%s' is not a valid component name", "A component named %s already exists"
 
 #undef DROWSEL_EXCEPTION

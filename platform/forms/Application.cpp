@@ -150,6 +150,13 @@ void TApplication::Shutdown() {
   terminated_ = false;
 }
 
+namespace {
+constexpr int kSizingFrames = 2 * 6;
+}
+
+int TScreen::MaxTrackWidth() const { return Width() + kSizingFrames; }
+int TScreen::MaxTrackHeight() const { return Height() + kSizingFrames; }
+
 int TScreen::Width() const {
   Application->EnsureRunning();
   QScreen* s = QGuiApplication::primaryScreen();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Strings.h"
+#include "platform/core/SysUtils.h"
 #include "platform/forms/Internal.h"
 
 // ---- TComponent ---------------------------------------------------------------
@@ -34,6 +36,33 @@ void TComponent::Destroying() {
   if (state_ & csDestroying) return;
   state_ |= csDestroying;
   for (TComponent* c : components_) c->Destroying();
+}
+
+namespace {
+bool IsValidIdent(const std::string& s) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (s.empty() || !letter(s[0])) return false;
+  return std::all_of(s.begin() + 1, s.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+}
+}  // namespace
+
+void TComponent::SetName(const std::string& name) {
+  if (name == name_) return;
+  if (!name.empty()) {
+    if (!IsValidIdent(name)) throw EComponentError("'" + name + "' is not a valid component name");
+    if (owner_) {
+      const TComponent* other = owner_->FindComponent(name);
+      if (other && other != this) throw EComponentError("A component named " + name + " already exists");
+    }
+  }
+  name_ = name;
+}
+
+TComponent* TComponent::FindComponent(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (TComponent* c : components_)
+    if (SameText(c->name_, name)) return c;
+  return nullptr;
 }
 
 void TComponent::RemoveComponent(TComponent* c) {

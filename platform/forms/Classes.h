@@ -32,7 +32,11 @@ class TComponent : public TObject {
   TComponentState ComponentState() const { return state_; }
 
   const std::string& Name() const { return name_; }
-  virtual void SetName(const std::string& name) { name_ = name; }
+  // A name is empty or a valid identifier, unique (ignoring ASCII case) among
+  // the owner's components; otherwise EComponentError, and the name stays.
+  virtual void SetName(const std::string& name);
+  // The owned component of that name (ASCII case ignored), or null.
+  TComponent* FindComponent(const std::string& name) const;
   int Tag = 0;
 
   // Frees every owned component now.

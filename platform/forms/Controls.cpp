@@ -34,6 +34,12 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent) parent->InsertControl(this);
 }
 
+void TControl::SetName(const std::string& name) {
+  const bool follow = (controlStyle_ & csSetCaption) && caption_ == Name();
+  TComponent::SetName(name);
+  if (follow) SetCaption(name);
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);

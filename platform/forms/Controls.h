@@ -60,6 +60,8 @@ class TControl : public TComponent {
 
   TWinControl* Parent() const { return parent_; }
   virtual void SetParent(TWinControl* parent);
+  // A caption that equals the old name follows the new one (csSetCaption).
+  void SetName(const std::string& name) override;
 
   int Left() const { return left_; }
   int Top() const { return top_; }

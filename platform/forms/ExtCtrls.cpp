@@ -132,6 +132,14 @@ void TImage::SetAutoSize(bool v) {
   PictureChanged();
 }
 
+void TImage::SetBounds(int left, int top, int width, int height) {
+  if (autoSize_ && !picture_->Empty()) {
+    width = picture_->Width();
+    height = picture_->Height();
+  }
+  TGraphicControl::SetBounds(left, top, width, height);
+}
+
 void TImage::PictureChanged() {
   if (autoSize_ && !picture_->Empty()) SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
   Invalidate();

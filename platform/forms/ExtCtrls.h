@@ -72,10 +72,11 @@ class TImage : public TGraphicControl {
   void SetCenter(bool v) { Set(center_, v); }
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool v) { Set(transparent_, v); }
-  // Keeps the control at the picture's size.
+  // Keeps the control at the picture's size, whatever size is set.
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
   bool Proportional = false;
+  void SetBounds(int left, int top, int width, int height) override;
 
  protected:
   void Paint() override;

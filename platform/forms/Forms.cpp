@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/forms/Internal.h"
 #include "platform/forms/SyncObjs.h"
@@ -77,6 +78,14 @@ void TForm::ApplyWindowFlags() {
   if (formStyle_ == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
   w->setWindowFlags(flags);
   if (wasVisible) w->show();
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  if (!ParentWindow()) {
+    width = std::min(width, Screen->MaxTrackWidth());
+    height = std::min(height, Screen->MaxTrackHeight());
+  }
+  TWinControl::SetBounds(left, top, width, height);
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {

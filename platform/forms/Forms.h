@@ -51,6 +51,9 @@ class TForm : public TWinControl {
 
   int ClientWidth() const override { return Width(); }
   int ClientHeight() const override { return Height(); }
+  // A top-level window is held within the largest size the system gives
+  // one: the screen's plus a sizing frame on each side.
+  void SetBounds(int left, int top, int width, int height) override;
 
   void Show();
   // Runs OnCloseQuery and OnClose; the main form's close ends the program.
@@ -175,6 +178,9 @@ class TScreen {
  public:
   int Width() const;
   int Height() const;
+  // The largest outer size of a top-level window.
+  int MaxTrackWidth() const;
+  int MaxTrackHeight() const;
   TCursor Cursor() const { return cursor_; }
   // A cursor for the whole program; crDefault lets each control's cursor show.
   void SetCursor(TCursor cursor);

@@ -61,21 +61,30 @@ void ApplyClear(TBitmap& bmp, const std::vector<bool>& clear) {
   bmp.TransparentColor = PixelToColor(key);
 }
 
+// ARGB rows: colour as it is, half see-through and more as the key colour.
+void FromArgb(int w, int h, const uint32_t* argb, TBitmap& out) {
+  out.SetSize(w, h);
+  std::vector<bool> clear(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* s = argb + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) {
+      out.ScanLine(y)[x] = s[x] & 0xFFFFFF;
+      clear[static_cast<size_t>(y) * w + x] = (s[x] >> 24) < 128;
+    }
+  }
+  ApplyClear(out, clear);
+}
+
 void DecodePng(const uint8_t* p, size_t n, TBitmap& out) {
   QImage image;
   if (!image.loadFromData(p, static_cast<qsizetype>(n), "PNG") || image.isNull()) Invalid("Icon image is not valid");
   if (static_cast<long long>(image.width()) * image.height() > MaxFullDecodePixels) Invalid("Icon image is too large");
   image = image.convertToFormat(QImage::Format_ARGB32);
-  out.SetSize(image.width(), image.height());
-  std::vector<bool> clear(static_cast<size_t>(image.width()) * image.height());
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* s = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      out.ScanLine(y)[x] = s[x] & 0xFFFFFF;
-      clear[static_cast<size_t>(y) * image.width() + x] = (s[x] >> 24) < 128;
-    }
-  }
-  ApplyClear(out, clear);
+  std::vector<uint32_t> rows(static_cast<size_t>(image.width()) * image.height());
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(rows.data() + static_cast<size_t>(y) * image.width(), image.constScanLine(y),
+                static_cast<size_t>(image.width()) * 4);
+  FromArgb(image.width(), image.height(), rows.data(), out);
 }
 
 void DecodeBitmapEntry(const uint8_t* data, size_t size, const Entry& e, TBitmap& out) {
@@ -111,6 +120,15 @@ void TIcon::LoadFromBytes(const std::string& bytes) {
     DecodePng(data + e.offset, e.size, decoded);
   else
     DecodeBitmapEntry(data, bytes.size(), e, decoded);
+  bitmap_ = std::move(decoded);
+  Changed();
+}
+
+void TIcon::LoadFromArgb(int width, int height, const uint32_t* pixels) {
+  if (width < 0 || height < 0 || static_cast<long long>(width) * height > MaxPicturePixels)
+    Invalid("Icon image is too large");
+  TBitmap decoded;
+  FromArgb(width, height, pixels, decoded);
   bitmap_ = std::move(decoded);
   Changed();
 }

@@ -48,6 +48,8 @@ class TGIFImage : public TDecodedGraphic {
 class TIcon : public TDecodedGraphic {
  public:
   void LoadFromBytes(const std::string& bytes) override;
+  // Rows of 0xAARRGGBB pixels; pixels more than half see-through become transparent.
+  void LoadFromArgb(int width, int height, const uint32_t* pixels);
   std::unique_ptr<TGraphic> Clone() const override;
 };
 

@@ -1,4 +1,5 @@
 // demo-pictures <folder>: writes the demo's pictures as 24-bit BMP files.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +59,34 @@ bool WriteBmp(const std::string& path, int w, int h, const std::function<Rgb(int
 
 uint8_t Clamp(double v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
+Rgb Sunset(int x, int y, int w, int h) {
+  double t = static_cast<double>(y) / h;
+  if (y > h * 2 / 3)
+    return Rgb{Clamp(20 + 30 * std::sin(x * 0.05 * 640 / w + y * 0.3 * 480 / h)), 30, Clamp(80 + 40 * t)};
+  double sun = std::hypot(x - w / 2.0, y - h * 0.6) < 70.0 * w / 640 ? 1.0 : 0.0;
+  return Rgb{255, Clamp(120 + 100 * (1 - t) + 135 * sun), Clamp(60 * (1 - t) + 200 * sun)};
+}
+
+Rgb Rings(int x, int y, int w, int h) {
+  double d = std::hypot(x - w / 2.0, y - h / 2.0) * 640 / w;
+  return Rgb{Clamp(128 + 127 * std::sin(d * 0.08)), Clamp(128 + 127 * std::sin(d * 0.08 + 2.1)),
+             Clamp(128 + 127 * std::sin(d * 0.08 + 4.2))};
+}
+
+// The information window's skin: a rounded plate with a header band; the
+// magenta outside the plate is cut out of the window's outline.
+Rgb Skin(int x, int y, int w, int h) {
+  const double r = 22;
+  const double dx = std::max({r - x, x - (w - 1 - r), 0.0}), dy = std::max({r - y, y - (h - 1 - r), 0.0});
+  const double corner = std::hypot(dx, dy);
+  if (corner > r) return Rgb{255, 0, 255};
+  if (corner > r - 3) return Rgb{14, 30, 70};
+  const double t = static_cast<double>(y) / h;
+  if (y < 46) return Rgb{Clamp(40 + 60 * (1 - y / 46.0)), Clamp(80 + 70 * (1 - y / 46.0)), 190};
+  if (y < 49) return Rgb{200, 220, 255};
+  return Rgb{Clamp(18 + 20 * t), Clamp(40 + 60 * t), Clamp(90 + 40 * t + 10 * std::sin(x * 0.05))};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,18 +98,9 @@ int main(int argc, char** argv) {
   const int w = 640, h = 480;
   bool ok = true;
   // A sunset: warm sky over a dark sea.
-  ok &= WriteBmp(dir + "sunset.bmp", w, h, [&](int x, int y) {
-    double t = static_cast<double>(y) / h;
-    if (y > h * 2 / 3) return Rgb{Clamp(20 + 30 * std::sin(x * 0.05 + y * 0.3)), 30, Clamp(80 + 40 * t)};
-    double sun = std::hypot(x - w / 2.0, y - h * 0.6) < 70 ? 1.0 : 0.0;
-    return Rgb{255, Clamp(120 + 100 * (1 - t) + 135 * sun), Clamp(60 * (1 - t) + 200 * sun)};
-  });
+  ok &= WriteBmp(dir + "sunset.bmp", w, h, [&](int x, int y) { return Sunset(x, y, w, h); });
   // Rings of colour around the centre.
-  ok &= WriteBmp(dir + "rings.bmp", w, h, [&](int x, int y) {
-    double d = std::hypot(x - w / 2.0, y - h / 2.0);
-    return Rgb{Clamp(128 + 127 * std::sin(d * 0.08)), Clamp(128 + 127 * std::sin(d * 0.08 + 2.1)),
-               Clamp(128 + 127 * std::sin(d * 0.08 + 4.2))};
-  });
+  ok &= WriteBmp(dir + "rings.bmp", w, h, [&](int x, int y) { return Rings(x, y, w, h); });
   // A chequer board with a diagonal shade.
   ok &= WriteBmp(dir + "chequers.bmp", w, h, [&](int x, int y) {
     bool dark = ((x / 80) + (y / 80)) % 2 == 0;
@@ -93,5 +113,9 @@ int main(int argc, char** argv) {
     if (y < hill) return Rgb{Clamp(90 + 100.0 * y / h), Clamp(150 + 80.0 * y / h), 250};
     return Rgb{Clamp(30 + 40 * std::sin(x * 0.2)), Clamp(140 - 60.0 * (y - hill) / h), 40};
   });
+  // The information window: its skin and two small pictures.
+  ok &= WriteBmp(dir + "skin.bmp", 400, 280, [](int x, int y) { return Skin(x, y, 400, 280); });
+  ok &= WriteBmp(dir + "thumb1.bmp", 96, 72, [](int x, int y) { return Sunset(x, y, 96, 72); });
+  ok &= WriteBmp(dir + "thumb2.bmp", 96, 72, [](int x, int y) { return Rings(x, y, 96, 72); });
   return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "platform/core/SysUtils.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "tests/platform/forms/Pump.h"
@@ -260,8 +261,49 @@ TEST(Label, AutoSizeFitsTheText) {
   label->SetCaption("A");
   const int narrow = label->Width();
   label->SetCaption("A much longer caption");
-  EXPECT_GT(label->Width(), narrow);
+  const int wide = label->Width();
+  EXPECT_GT(wide, narrow);
   EXPECT_GT(label->Height(), 0);
+  TFont big = label->Font();
+  big.Size = 20;
+  label->SetFont(big);
+  EXPECT_GT(label->Width(), wide);
+}
+
+TEST(Names, AreIdentifiersUniqueAmongTheOwnersComponentsAndCarryAnEqualCaptionAlong) {
+  std::unique_ptr<TForm> form(TForm::Create<TForm>(nullptr));
+  auto* first = new TLabel(form.get());
+  first->SetName("Pic_1");
+  EXPECT_EQ(first->Caption(), "Pic_1");  // the caption was the old (empty) name
+  first->SetCaption("shown");
+  first->SetName("Pic_One");
+  EXPECT_EQ(first->Caption(), "shown");
+  first->SetName("PIC_one");  // itself, in another case
+  auto* second = new TLabel(form.get());
+  const struct {
+    const char* name;
+    const char* error;
+  } cases[] = {
+      {"_Pic1", nullptr},
+      {"pic_one", "A component named pic_one already exists"},
+      {"Pic 1", "'Pic 1' is not a valid component name"},
+      {"1Pic", "'1Pic' is not a valid component name"},
+      {"Pic-1", "'Pic-1' is not a valid component name"},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      second->SetName(c.name);
+      EXPECT_EQ(c.error, nullptr);
+      EXPECT_EQ(second->Name(), c.name);
+    } catch (const EComponentError& e) {
+      ASSERT_NE(c.error, nullptr);
+      EXPECT_STREQ(e.what(), c.error);
+      EXPECT_EQ(second->Name(), "_Pic1");
+    }
+  }
+  EXPECT_EQ(form->FindComponent("PIC_ONE"), first);
 }
 
 }  // namespace
