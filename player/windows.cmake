@@ -1,5 +1,6 @@
 # The show window, its splash and polling thread, and the font text.
-if(NOT TARGET drowsel_player_core OR NOT TARGET drowsel_transitionbox OR NOT TARGET platform_rz)
+if(NOT TARGET drowsel_player_core OR NOT TARGET drowsel_transitionbox OR NOT TARGET platform_rz
+    OR NOT TARGET control_kit OR NOT TARGET platform_media)
   return()
 endif()
 add_library(drowsel_player_windows STATIC
@@ -8,4 +9,5 @@ add_library(drowsel_player_windows STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ShowUnit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreadUnit.cpp)
 target_link_libraries(drowsel_player_windows PUBLIC
-  drowsel_options drowsel_player_core platform_forms platform_graphics drowsel_transitionbox platform_rz)
+  drowsel_options drowsel_player_core platform_forms platform_graphics drowsel_transitionbox platform_rz
+  control_kit platform_media)
