@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "platform/core/FileUtils.h"
@@ -131,8 +132,18 @@ class TMediaPlayer::TDevice {
 
   void SetPlaying(bool playing, bool wait) {
     if (playing && ended_.load()) return;  // at the end it stays there
-    playing_ = playing;
-    const GstStateChangeReturn r = gst_element_set_state(pipeline_, playing ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+    if (!playing) {
+      if (playing_) {
+        // Halted, it holds exactly the place it had.
+        held_ = Position();
+        WaitForState(gst_element_set_state(pipeline_, GST_STATE_PAUSED));
+      }
+      playing_ = false;
+      return;
+    }
+    playing_ = true;
+    held_.reset();
+    const GstStateChangeReturn r = gst_element_set_state(pipeline_, GST_STATE_PLAYING);
     if (wait) WaitForState(r);
   }
   bool Playing() const { return playing_; }
@@ -144,6 +155,7 @@ class TMediaPlayer::TDevice {
 
   int Position() const {
     if (ended_.load()) return Length();
+    if (held_) return *held_;
     gint64 pos = 0;
     if (gst_element_query_position(pipeline_, GST_FORMAT_TIME, &pos) && pos >= 0) lastPositionMs_ = ToMs(pos);
     // Only the end itself counts as the end.
@@ -242,6 +254,7 @@ class TMediaPlayer::TDevice {
   GstElement* videoSink_ = nullptr;  // owned by the pipeline
   int naturalW_ = 0, naturalH_ = 0;
   bool playing_ = false;
+  std::optional<int> held_;  // the place a halt keeps
   std::atomic<bool> ended_{false};
   std::atomic<gint64> lastWordUs_{0};
   mutable std::mutex errorMutex_;

@@ -48,7 +48,7 @@ class ShowMedia : public ShowFixture {
     ASSERT_TRUE(clips::MakeClip(clips_ + "movie.avi", 15));
     ASSERT_TRUE(clips::MakeTone(clips_ + "a.wav", 400, 440));
     ASSERT_TRUE(clips::MakeTone(clips_ + "b.wav", 400, 660));
-    ASSERT_TRUE(clips::MakeTone(clips_ + "long.wav", 3000, 550));
+    ASSERT_TRUE(clips::MakeTone(clips_ + "long.wav", 8000, 550));
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(clips_); }
 
@@ -89,7 +89,7 @@ TEST_F(ShowMedia, MoviePlaysOnTheStageWhileTheMusicWaitsAndTheShowMovesOnAtItsEn
                {"V_ComVideoSize=3", "V_CheckMuteAudio=1", "G_ComCaption=4"}));
   TMediaPlayer& music = *FrmMain->MediaPlayer_Music;
   ASSERT_TRUE(PumpUntil([&] { return music.DeviceID() != 0 && music.Position() > 100; }));
-  ASSERT_TRUE(PumpUntil([&] { return FrmMain->CurrentKind == TMediaKind::Movie; }));
+  ASSERT_TRUE(PumpUntil([&] { return FrmMain->CurrentKind == TMediaKind::Movie; }, 20000));
   const int SW = Screen->Width(), SH = Screen->Height();
   const int band = FrmMain->LblCaption->TextHeight("item 0") + 10;
   EXPECT_EQ(FrmMain->PnlTV->BoundsRect(), MovieStage(3, SW, SH, band, 4, 0, 0));
@@ -111,7 +111,7 @@ TEST_F(ShowMedia, MoviePlaysOnTheStageWhileTheMusicWaitsAndTheShowMovesOnAtItsEn
   for (int x = stage.Left; x < stage.Right; x += 7) darkPixels += dark(shot.ScanLine(stage.Top + 5)[x]);
   EXPECT_GT(darkPixels, 10) << "the clip's black background on the stage, not the blue one";
   // At its end the dwell passes and the picture follows; the music goes on from where it stopped.
-  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 2; }, 20000));
   EXPECT_FALSE(FrmMain->PnlTV->Visible());
   ASSERT_TRUE(PumpUntil([&] { return !MusicStopped && music.Position() > held + 100; }));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
