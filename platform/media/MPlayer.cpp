@@ -41,6 +41,8 @@ struct TFrameSlot {
   TBitmap back;        // the streaming thread's own
   std::atomic<HWND> target{0};
   std::atomic<bool> posted{false};
+  std::atomic<long> decoded{0};
+  std::atomic<long> painted{0};
 };
 
 void CopyFrame(GstSample* sample, TBitmap& into) {
@@ -60,6 +62,7 @@ GstFlowReturn TakeSample(TFrameSlot& slot, GstSample* sample) {
   if (!sample) return GST_FLOW_OK;
   CopyFrame(sample, slot.back);
   gst_sample_unref(sample);
+  ++slot.decoded;
   {
     std::lock_guard lock(slot.mutex);
     std::swap(slot.back, slot.frame);
@@ -127,6 +130,16 @@ class TMediaPlayer::TDevice {
 
   int Id() const { return id_; }
   TFrameSlot& Slot() { return *slot_; }
+  long LateFrames() const {
+    guint64 dropped = 0;
+    GstStructure* stats = nullptr;
+    g_object_get(videoSink_, "stats", &stats, nullptr);
+    if (stats) {
+      gst_structure_get_uint64(stats, "dropped", &dropped);
+      gst_structure_free(stats);
+    }
+    return static_cast<long>(dropped);
+  }
   int NaturalWidth() const { return naturalW_; }
   int NaturalHeight() const { return naturalH_; }
 
@@ -293,7 +306,10 @@ class TMediaPlayer::TVideoSurface : public TCustomControl {
   void Paint() override {
     if (slot_) {
       std::lock_guard lock(slot_->mutex);
-      if (slot_->fresh) std::swap(slot_->frame, shown_);
+      if (slot_->fresh) {
+        std::swap(slot_->frame, shown_);
+        ++slot_->painted;
+      }
       slot_->fresh = false;
     }
     TCanvas& canvas = Canvas();
@@ -366,6 +382,12 @@ int TMediaPlayer::Length() const { return OpenDevice().Length(); }
 int TMediaPlayer::Position() const { return device_ ? device_->Position() : 0; }
 
 int TMediaPlayer::DeviceID() const { return device_ ? device_->Id() : 0; }
+
+TMediaPlayer::TFrameCounts TMediaPlayer::FrameCounts() const {
+  if (!device_) return {};
+  TFrameSlot& slot = device_->Slot();
+  return {slot.decoded.load(), device_->LateFrames(), slot.painted.load()};
+}
 
 void TMediaPlayer::PlaceSurface() {
   const bool shows = device_ && display_ && device_->NaturalWidth() > 0 && device_->NaturalHeight() > 0;

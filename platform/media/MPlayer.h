@@ -57,6 +57,12 @@ class TMediaPlayer : public TComponent {
   int Position() const;
   // Nonzero while a device is open.
   int DeviceID() const;
+  // The open clip's video frames so far: taken from the decoder, dropped by
+  // the sink as too late, and painted on the display. For measurements.
+  struct TFrameCounts {
+    long Decoded = 0, Late = 0, Painted = 0;
+  };
+  TFrameCounts FrameCounts() const;
 
  private:
   class TDevice;
