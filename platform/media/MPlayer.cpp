@@ -130,6 +130,7 @@ class TMediaPlayer::TDevice {
 
   int Id() const { return id_; }
   TFrameSlot& Slot() { return *slot_; }
+  const std::shared_ptr<TFrameSlot>& SharedSlot() const { return slot_; }
   long LateFrames() const {
     guint64 dropped = 0;
     GstStructure* stats = nullptr;
@@ -282,10 +283,10 @@ class TMediaPlayer::TVideoSurface : public TCustomControl {
   explicit TVideoSurface(TComponent* AOwner) : TCustomControl(AOwner) { SetControlStyle(ControlStyle() | csOpaque); }
 
   // Shows the frames of slot from now on; none shows black.
-  void Attach(TFrameSlot* slot) {
+  void Attach(std::shared_ptr<TFrameSlot> slot) {
     if (slot == slot_) return;
     if (slot_) slot_->target.store(0);
-    slot_ = slot;
+    slot_ = std::move(slot);
     shown_ = TBitmap();
     if (slot_) {
       slot_->posted.store(false);
@@ -323,7 +324,7 @@ class TMediaPlayer::TVideoSurface : public TCustomControl {
   }
 
  private:
-  TFrameSlot* slot_ = nullptr;
+  std::shared_ptr<TFrameSlot> slot_;  // shared, so that it outlives a closed device here
   TBitmap shown_;
 };
 
@@ -331,8 +332,8 @@ TMediaPlayer::TMediaPlayer(TComponent* AOwner) : TComponent(AOwner) { InitGStrea
 
 TMediaPlayer::~TMediaPlayer() {
   // The streaming threads end before the surface they paint into goes.
-  device_.reset();
   if (surface_) surface_->Attach(nullptr);
+  device_.reset();
 }
 
 void TMediaPlayer::SetDisplay(TWinControl* display) {
@@ -401,6 +402,6 @@ void TMediaPlayer::PlaceSurface() {
   if (!surface_) surface_ = new TVideoSurface(this);
   surface_->SetParent(display_);
   surface_->SetBoundsRect(displayRect_);
-  surface_->Attach(&device_->Slot());
+  surface_->Attach(device_->SharedSlot());
   surface_->SetVisible(true);
 }

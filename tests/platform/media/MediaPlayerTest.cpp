@@ -101,8 +101,12 @@ TEST_F(MediaPlayer, PlaysAClipIntoItsDisplayToTheExactEnd) {
   EXPECT_EQ(first.ScanLine(140)[190] & 0xFFFFFF, static_cast<TPixel>(0x00FF00));
 
   player_->Play();
-  ASSERT_TRUE(PumpUntil([&] { return player_->Position() > 300; }));
-  EXPECT_LT(player_->Position(), player_->Length());
+  // On the way it stays short of the end.
+  ASSERT_TRUE(PumpUntil([&] {
+    const int at = player_->Position();
+    return at > 0 && at < player_->Length();
+  }));
+  PumpFor(200);
   EXPECT_FALSE(SamePixels(first, Shot(), Rect(0, 0, 160, 120))) << "the ball moves";
   ASSERT_TRUE(PlaysToItsEnd());
   // At the end it stays there, also when asked to play on.

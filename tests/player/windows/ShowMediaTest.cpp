@@ -7,6 +7,9 @@
 
 namespace {
 
+// Bound of the waits on playback, generous for the sanitizer builds.
+constexpr uint32_t kSlowMs = 40000;
+
 TEST(MovieStage, SizeModesCaptionBandAndOwnSize) {
   struct Case {
     int size, band, place, movieW, movieH;
@@ -88,8 +91,8 @@ TEST_F(ShowMedia, MoviePlaysOnTheStageWhileTheMusicWaitsAndTheShowMovesOnAtItsEn
   Start(Config({Picture(), clips_ + "movie.avi", Picture()}, {clips_ + "long.wav"},
                {"V_ComVideoSize=3", "V_CheckMuteAudio=1", "G_ComCaption=4"}));
   TMediaPlayer& music = *FrmMain->MediaPlayer_Music;
-  ASSERT_TRUE(PumpUntil([&] { return music.DeviceID() != 0 && music.Position() > 100; }));
-  ASSERT_TRUE(PumpUntil([&] { return FrmMain->CurrentKind == TMediaKind::Movie; }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return music.DeviceID() != 0 && music.Position() > 100; }, kSlowMs));
+  ASSERT_TRUE(PumpUntil([&] { return FrmMain->CurrentKind == TMediaKind::Movie; }, kSlowMs));
   const int SW = Screen->Width(), SH = Screen->Height();
   const int band = FrmMain->LblCaption->TextHeight("item 0") + 10;
   EXPECT_EQ(FrmMain->PnlTV->BoundsRect(), MovieStage(3, SW, SH, band, 4, 0, 0));
@@ -111,7 +114,7 @@ TEST_F(ShowMedia, MoviePlaysOnTheStageWhileTheMusicWaitsAndTheShowMovesOnAtItsEn
   for (int x = stage.Left; x < stage.Right; x += 7) darkPixels += dark(shot.ScanLine(stage.Top + 5)[x]);
   EXPECT_GT(darkPixels, 10) << "the clip's black background on the stage, not the blue one";
   // At its end the dwell passes and the picture follows; the music goes on from where it stopped.
-  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 2; }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 2; }, kSlowMs));
   EXPECT_FALSE(FrmMain->PnlTV->Visible());
   ASSERT_TRUE(PumpUntil([&] { return !MusicStopped && music.Position() > held + 100; }));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
@@ -124,7 +127,7 @@ TEST_F(ShowMedia, MusicPlaysItsTracksInOrder) {
     const std::string& now = FrmMain->MediaPlayer_Music->FileName();
     if (!now.empty() && (heard.empty() || heard.back() != now)) heard.push_back(now);
     return heard.size() >= 4;
-  }));
+  }, kSlowMs));
   EXPECT_EQ(heard, (std::vector<std::string>{clips_ + "a.wav", clips_ + "b.wav", clips_ + "a.wav", clips_ + "b.wav"}));
 }
 
@@ -151,7 +154,7 @@ TEST_F(ShowMedia, MoviesThatCannotBePlayedAreReportedAndPassOn) {
   Start(Config({Folder() + "gone.avi", Folder() + "empty.avi", Folder() + "truncated.avi", Folder() + "sound.avi",
                 Picture()},
                {}, {"V_ComVideoSize=6"}));
-  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 4; }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 4; }, kSlowMs));
   EXPECT_GE(boxes.size(), 2u);
   EXPECT_LE(boxes.size(), 3u);  // what can be read of the truncated clip plays
 }
