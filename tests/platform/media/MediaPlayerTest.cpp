@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/forms/ExtCtrls.h"
@@ -74,9 +75,11 @@ TEST_F(MediaPlayer, WithoutADeviceOnlyPositionAndCloseAnswer) {
   EXPECT_EQ(player_->Position(), 0);
   EXPECT_EQ(player_->DeviceID(), 0);
   player_->Close();
-  for (auto command : {&TMediaPlayer::Play, &TMediaPlayer::Stop, &TMediaPlayer::Pause}) {
+  TMediaPlayer& player = *player_;
+  const std::function<void()> commands[] = {[&] { player.Play(); }, [&] { player.Stop(); }, [&] { player.Pause(); }};
+  for (const auto& command : commands) {
     try {
-      (player_->*command)();
+      command();
       ADD_FAILURE() << "no failure";
     } catch (const EMCIDeviceError& e) {
       EXPECT_EQ(e.Message(), "No MCI device open");
