@@ -18,11 +18,16 @@
 
 TFrmMain* FrmMain = nullptr;
 bool MuteMusic = false;
+bool MusicStopped = false;
+int MusicStarted = 0;
 std::unique_ptr<TMediaThread> MediaThread;
+std::unique_ptr<TMusicThread> MusicThread;
 
 namespace {
 
 constexpr int kCaptionMargin = 10;
+constexpr int kCaptionBand = 10;  // the caption band of a movie: the text's height and this
+constexpr int kOwnSizeMode = 6;
 constexpr int kDefaultWidth = 320;
 constexpr int kDefaultHeight = 240;
 
@@ -99,6 +104,22 @@ TRect FitPicture(int SizeMode, int PicWidth, int PicHeight, int ScreenWidth, int
     }
     default: return Bounds(0, 0, kDefaultWidth, kDefaultHeight);
   }
+}
+
+TRect MovieStage(int SizeMode, int ScreenWidth, int ScreenHeight, int BandHeight, int CaptionPlace, int MovieWidth,
+                 int MovieHeight) {
+  static constexpr int kPercent[] = {90, 80, 70, 60, 50};
+  int w = ScreenWidth, h = ScreenHeight - BandHeight;
+  if (SizeMode >= 1 && SizeMode <= 5) {
+    const int p = kPercent[SizeMode - 1];
+    w = ScreenWidth * p / 100;
+    h = ScreenHeight * p / 100 - BandHeight;
+  } else if (SizeMode == kOwnSizeMode) {
+    w = MovieWidth;
+    h = MovieHeight;
+  }
+  const int shift = CaptionPlace < 3 ? BandHeight / 2 : -(BandHeight / 2);
+  return Bounds((ScreenWidth - w) / 2, (ScreenHeight - h) / 2 + shift, w, h);
 }
 
 bool CaptionPlace(int Place, int TextWidth, int TextHeight, int Width, int Height, TPoint& At) {
@@ -186,6 +207,17 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner) {
   TimerFlash->SetEnabled(false);
   TimerFlash->SetInterval(1500);
 
+  PnlTV = new TKoTransPanel(this);
+  PnlTV->SetParent(this);
+  PnlTV->SetBevelOuter(bvNone);
+  PnlTV->SetCaption("PnlTV");
+  PnlTV->SetKoTransparent(true);
+  PnlTV->SetVisible(false);
+  PnlTV->SetBounds(0, 0, Width(), Height());
+  // Made after the stage, so freed before it.
+  MediaPlayer_Music = new TMediaPlayer(this);
+  MediaPlayer1 = new TMediaPlayer(this);
+
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
@@ -215,6 +247,7 @@ void TFrmMain::FormShow(TObject*) {
   const TMessageEvent watch = [this](MSG& Msg, bool& Handled) { AppMessage(Msg, Handled); };
   Application->OnMessage = watch;
   Application->OnMessageFilter = watch;
+  if (MusicFiles.Count() > 0 && !MusicThread) MusicThread = std::make_unique<TMusicThread>(false);
   try {
     if (Options.G_CheckBoxSplash && FileExists(Options.G_EdtSplash)) ShowSplash();
   } catch (const std::exception& e) {
@@ -254,7 +287,13 @@ void TFrmMain::FormDestroy(TObject*) {
   }
 }
 
-void TFrmMain::StopPollingThreads() { FreeThread(MediaThread); }
+void TFrmMain::StopPollingThreads() {
+  // Both are asked first, so neither waits out the other's last pass.
+  for (TThread* thread : {static_cast<TThread*>(MediaThread.get()), static_cast<TThread*>(MusicThread.get())})
+    if (thread) thread->Terminate();
+  FreeThread(MediaThread);
+  FreeThread(MusicThread);
+}
 
 void TFrmMain::StartMediaThread() {
   if (!MediaThread) MediaThread = std::make_unique<TMediaThread>(false);
@@ -318,8 +357,56 @@ void TFrmMain::ShowMedia(int Index) {
     ShowImage(file, DataFolder, caption);
     StartTransition();
   }
-  // "Flash" and "Movie" items have no player here yet; the polling step lets
-  // the dwell pass over them.
+  // "Flash" items have no player here yet; the polling step lets the dwell pass over them.
+  if (CurrentKind == TMediaKind::Movie) ShowMovieItem(file, caption);
+}
+
+void TFrmMain::ShowMovieItem(const std::string& FileName, const std::string& Caption) {
+  if (!MediaPlayer1->FileName().empty()) MediaPlayer1->Close();
+  MediaPlayer1->SetDisplay(PnlTV);
+  ShowMovie(FileName, Caption);
+  if (Options.V_ComVideoSize != kOwnSizeMode) {
+    MediaPlayer1->SetWait(true);
+    MediaPlayer1->SetFileName(FileName);
+    MediaPlayer1->Open();
+  }
+  MediaPlayer1->SetDisplayRect(PnlTV->ClientRect());
+  if (Options.V_ComVideoSize != kOwnSizeMode) {
+    MediaPlayer1->SetWait(false);
+    MediaPlayer1->Play();
+  }
+  PnlTV->SetVisible(true);
+  Repaint();
+}
+
+void TFrmMain::ShowMovie(const std::string& FileName, const std::string& Caption) {
+  const int SW = Screen->Width(), SH = Screen->Height();
+  const int LH = Options.G_CheckCaption ? LblCaption->TextHeight(LblCaption->Caption()) + kCaptionBand : 0;
+  int movieW = 0, movieH = 0;
+  if (Options.V_ComVideoSize == kOwnSizeMode) {
+    MediaPlayer1->SetWait(true);
+    MediaPlayer1->SetFileName(FileName);
+    MediaPlayer1->Open();
+    MediaPlayer1->SetWait(false);
+    MediaPlayer1->Play();
+    movieW = MediaPlayer1->DisplayRect().Right;
+    movieH = MediaPlayer1->DisplayRect().Bottom;
+  }
+  PnlTV->SetBoundsRect(MovieStage(Options.V_ComVideoSize, SW, SH, LH, Options.G_ComCaption, movieW, movieH));
+  if (Options.G_CheckCaption) {
+    LblCaption->SetCaption(Caption);
+    LblCaption->SetParent(this);
+    LblCaption->BringToFront();
+    PlaceCaption(*this, Caption);
+  }
+  MuteMusic = Options.V_CheckMuteAudio;
+}
+
+void TFrmMain::PlayMusic(int Index, const TStringList& List) {
+  if (List.Count() == 0) return;
+  MediaPlayer_Music->SetFileName(List[Index]);
+  MediaPlayer_Music->Open();
+  MediaPlayer_Music->Play();
 }
 
 void TFrmMain::StartTransition() {
@@ -335,7 +422,10 @@ void TFrmMain::StartTransition() {
 void TFrmMain::HideOtherMedia(TMediaKind Kind) {
   if (Kind == TMediaKind::Image) {
     TimerFlash->SetEnabled(false);
+    PnlTV->SetVisible(false);
+    if (!MediaPlayer1->FileName().empty()) MediaPlayer1->Close();
   } else if (Kind == TMediaKind::Flash) {
+    if (!MediaPlayer1->FileName().empty()) MediaPlayer1->Close();
     Image_Show->SetVisible(false);
     Image_Show->SetPicture(nullptr);
   } else if (Kind == TMediaKind::Movie) {

@@ -7,11 +7,13 @@
 #include <span>
 #include <string>
 
+#include "control/KoTransPanel.h"
 #include "effects/TransitionBox.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/StringList.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/media/MPlayer.h"
 #include "platform/rz/RzBackground.h"
 #include "platform/rz/RzLabel.h"
 #include "player/Share.h"
@@ -69,6 +71,9 @@ class TFrmMain : public TForm {
   TTimer* Timer1;
   TTimer* Timer2;
   TTimer* TimerFlash;
+  TKoTransPanel* PnlTV;  // the stage of Flash and movie items
+  TMediaPlayer* MediaPlayer_Music;
+  TMediaPlayer* MediaPlayer1;  // the movie player
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -81,6 +86,8 @@ class TFrmMain : public TForm {
   void ShowMedia(int Index);
   void HideOtherMedia(TMediaKind Kind);
   void ShowImage(const std::string& FileName, const std::string& Folder, const std::string& Caption);
+  void ShowMovie(const std::string& FileName, const std::string& Caption);
+  void PlayMusic(int Index, const TStringList& List);
 
   TPoint StartCursor;
   std::unique_ptr<TBitmap> Backdrop;
@@ -94,6 +101,7 @@ class TFrmMain : public TForm {
   TEffectFlags EffectOn{};
   std::array<std::string, MaskSlots + 1> Masks;  // slots 1 to 99
   TMediaKind CurrentKind = TMediaKind::None;
+  int MusicIndex = 0;
   int MusicMode = 0;
   TStringList MusicFiles;
 
@@ -113,6 +121,7 @@ class TFrmMain : public TForm {
   void LoadMediaAndMusic(const TIniFile& Ini);
   void ShowSplash();
   void StartTransition();
+  void ShowMovieItem(const std::string& FileName, const std::string& Caption);
   void PlaceCaption(TControl& Holder, const std::string& Caption);
   void StopPollingThreads();
   void StartMediaThread();
@@ -125,8 +134,11 @@ class TFrmMain : public TForm {
 extern TFrmMain* FrmMain;
 
 // The show's state shared with its threads (one show window per process).
-extern bool MuteMusic;  // the item now showing wants the music stopped
+extern bool MuteMusic;     // the item now showing wants the music stopped
+extern bool MusicStopped;  // the music was stopped for such an item
+extern int MusicStarted;   // 0 until the first track was started
 extern std::unique_ptr<TMediaThread> MediaThread;
+extern std::unique_ptr<TMusicThread> MusicThread;
 // Given to the Flash control as its movie, it unloads the one that plays.
 inline constexpr const char* PlaceholderMovie = "c:\\sym.swf";
 
@@ -150,6 +162,12 @@ struct TExitInputs {
 bool IsExitInput(UINT Message, const TPoint& Cursor, const TPoint& Start, const TExitInputs& Exits);
 // Where a picture of PicWidth x PicHeight lies on the screen, by size mode.
 TRect FitPicture(int SizeMode, int PicWidth, int PicHeight, int ScreenWidth, int ScreenHeight);
+// The stage of a movie on a ScreenWidth x ScreenHeight screen by size mode:
+// 1 to 5 are 90 to 50 % less the caption band, 6 the movie's own size, any
+// other the screen less the band. The band lies above the stage for caption
+// places 0 to 2, else below it.
+TRect MovieStage(int SizeMode, int ScreenWidth, int ScreenHeight, int BandHeight, int CaptionPlace, int MovieWidth,
+                 int MovieHeight);
 // The caption's top-left corner for place 0 to 5 in a holder of Width x Height;
 // false for any other place.
 bool CaptionPlace(int Place, int TextWidth, int TextHeight, int Width, int Height, TPoint& At);

@@ -248,7 +248,9 @@ TEST_F(ShowWindow, FlashAndMovieItemsClearThePictureAndThePollingPassesOverThem)
   ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
   EXPECT_EQ(FrmMain->CurrentKind, TMediaKind::Image);
   EXPECT_TRUE(FrmMain->Image_Show->Visible());
-  EXPECT_TRUE(boxes.empty());
+  // The movie's file is missing: that is reported, and the show goes on.
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Resource not found"), std::string::npos) << boxes[0];
 }
 
 TEST_F(ShowWindow, CaptionAtTheBottomCentreOfThePicture) {
