@@ -275,7 +275,16 @@ class LastFirstFill {
   std::vector<std::vector<TRegion::Span>> covered_;
 };
 
-void FillSteps(TBitmap& bitmap, const std::vector<Step>& steps) {
+// Steps that nest inside each other are filled last first, each pixel once;
+// steps that only touch at their edges are painted in turn, as that is cheaper.
+bool StepsNest(TGradientFillType kind) {
+  return kind == rgsElliptic || kind == rgsRectangle || kind == rgsStrange || kind == rgsNeo;
+}
+
+// The column kinds' steps span every row, so each row is the first one again.
+bool RowsRepeat(TGradientFillType kind) { return kind == rgsHorizontal || kind == rgsHorizontalCenter; }
+
+void FillNested(TBitmap& bitmap, const std::vector<Step>& steps) {
   LastFirstFill fill(bitmap);
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
     const TPixel colour = ColorToPixel(step->colour);
@@ -284,13 +293,31 @@ void FillSteps(TBitmap& bitmap, const std::vector<Step>& steps) {
   }
 }
 
+void FillInTurn(TBitmap& bitmap, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    const TPixel colour = ColorToPixel(step.colour);
+    ForEachSpan(step.shape, bitmap.Width(), bitmap.Height(),
+                [&](int y, int x0, int x1) { std::fill(bitmap.ScanLine(y) + x0, bitmap.ScanLine(y) + x1, colour); });
+  }
+}
+
+void CopyFirstRowDown(TBitmap& bitmap) {
+  const TPixel* first = bitmap.ScanLine(0);
+  for (int y = 1; y < bitmap.Height(); ++y) std::copy(first, first + bitmap.Width(), bitmap.ScanLine(y));
+}
+
 }  // namespace
 
 void PaintGradient(TCanvas& Canvas, TGradientFillType Kind, TColor FromColor, TColor ToColor, const TRect& Rect) {
   const int W = std::max(Rect.Right, 0), H = std::max(Rect.Bottom, 0);
   if (W == 0 || H == 0) return;
   TBitmap bitmap(W, H);
-  FillSteps(bitmap, GradientSteps(Kind, FromColor, ToColor, W, H));
+  const std::vector<Step> steps = GradientSteps(Kind, FromColor, ToColor, W, RowsRepeat(Kind) ? 1 : H);
+  if (StepsNest(Kind))
+    FillNested(bitmap, steps);
+  else
+    FillInTurn(bitmap, steps);
+  if (RowsRepeat(Kind)) CopyFirstRowDown(bitmap);
   BitBlt(Canvas, 0, 0, W, H, bitmap.Canvas(), 0, 0, SRCCOPY);
 }
 

@@ -264,6 +264,89 @@ TEST(GradientShapeKinds, EqualPaintingEveryStepInTurn) {
     }
 }
 
+// The border point at distance d from the corner a diagonal kind starts in,
+// along its first edge (a) or its second (b) and on round the next one.
+TPoint DiagonalPoint(TGradientFillType kind, bool a, double d, int W, int H) {
+  auto at = [](double x, double y) { return TPoint{int(x), int(y)}; };
+  switch (kind * 2 + a) {
+    case rgsNWSE * 2 + 1: return d < W ? at(d, 0) : at(W - 1, d - W);
+    case rgsNWSE * 2: return d < H ? at(0, d) : at(d - H, H - 1);
+    case rgsNWSW * 2 + 1: return d < H ? at(W - 1, d) : at(W - 1 - (d - H), H - 1);
+    case rgsNWSW * 2: return W - 1 - d > 0 ? at(W - 1 - d, 0) : at(0, d - (W - 1));
+    case rgsSENW * 2 + 1: return H - 1 - d > 0 ? at(W - 1, H - 1 - d) : at(W - 1 - (d - (H - 1)), 0);
+    case rgsSENW * 2: return W - 1 - d > 0 ? at(W - 1 - d, H - 1) : at(0, H - 1 - (d - (W - 1)));
+    case rgsSWNE * 2 + 1: return H - 1 - d > 0 ? at(0, H - 1 - d) : at(d - (H - 1), 0);
+    default: return d < W ? at(d, H - 1) : at(W - 1, H - 1 - (d - W));
+  }
+}
+
+// The rectangle and diagonal kinds' steps filled in turn on the canvas.
+TBitmap PaintedBandByBand(TGradientFillType kind, int W, int H, TColor from, TColor to) {
+  TBitmap b(W, H);
+  TCanvas& c = b.Canvas();
+  c.Pen.Style = psClear;
+  auto brush = [&](int i, int d) {
+    TColor out = 0;
+    for (int shift : {0, 8, 16}) {
+      const int f = (from >> shift) & 0xFF, t = (to >> shift) & 0xFF;
+      out |= TColor((f + MulDiv(i, t - f, d)) & 0xFF) << shift;
+    }
+    c.Brush.Color = out;
+  };
+  auto box = [&](int l, int t, int r, int bt) { c.FillRect(Rect(std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt))); };
+  if (kind == rgsHorizontal || kind == rgsVertical)
+    for (int i = 0; i <= 255; ++i) {
+      brush(i, 255);
+      const int n = kind == rgsHorizontal ? W : H, a = MulDiv(i, n, 256), z = MulDiv(i + 1, n, 256);
+      kind == rgsHorizontal ? box(a, 0, z, H) : box(0, a, W, z);
+    }
+  if (kind == rgsRectangle) {
+    double l = 0, t = 0, r = W + 2, bt = H + 2;
+    for (int i = 0; i <= 255; ++i) {
+      l += W / 2.0 / 255, r -= W / 2.0 / 255, t += H / 2.0 / 255, bt -= H / 2.0 / 255;
+      brush(i, 255);
+      box(int(l), int(t), int(r), int(bt));
+    }
+  }
+  if (kind == rgsVerticalCenter || kind == rgsHorizontalCenter) {
+    const bool columns = kind == rgsHorizontalCenter;
+    const int n = columns ? W : H, h = n / 2;
+    for (int i = 0; i <= h; ++i) {
+      brush(i, h);
+      // A mirrored band covers the row at its first edge.
+      const int a = MulDiv(i, h, h), z = MulDiv(i + 1, h, h);
+      const int ma = n - a > n - z ? n - z + 1 : n - a, mz = n - a > n - z ? n - a + 1 : n - z;
+      columns ? box(a, 0, z, H) : box(0, a, W, z);
+      columns ? box(ma, 0, mz, H) : box(0, ma, W, mz);
+    }
+  }
+  if (kind >= rgsNWSE && kind <= rgsSWNE)
+    for (int i = 0; i <= 254; ++i) {
+      brush(i, 255);
+      const double d0 = i * (W + H) / 255.0, d1 = (i + 1) * (W + H) / 255.0;
+      c.Polygon({DiagonalPoint(kind, true, d0, W, H), DiagonalPoint(kind, true, d1, W, H),
+                 DiagonalPoint(kind, false, d1, W, H), DiagonalPoint(kind, false, d0, W, H)});
+    }
+  return b;
+}
+
+TEST(GradientPainter, RectangleAndDiagonalKindsEqualPaintingEveryStepInTurn) {
+  const TPoint sizes[] = {{1, 1}, {7, 3}, {100, 100}, {257, 131}, {3, 40}};
+  const std::pair<TColor, TColor> colours[] = {{0x000000, 0x0000FF}, {clNavy, clWhite}, {0x12F0A5, 0xFE0133}};
+  for (TGradientFillType kind : {rgsHorizontal, rgsVertical, rgsRectangle, rgsVerticalCenter, rgsHorizontalCenter,
+                                 rgsNWSE, rgsNWSW, rgsSENW, rgsSWNE})
+    for (const TPoint size : sizes)
+      for (const auto& [from, to] : colours) {
+        const TBitmap got = Painted(kind, size.X, size.Y, from, to);
+        const TBitmap want = PaintedBandByBand(kind, size.X, size.Y, from, to);
+        int wrong = 0;
+        for (int y = 0; y < size.Y; ++y)
+          for (int x = 0; x < size.X; ++x)
+            if (got.Canvas().Pixels(x, y) != want.Canvas().Pixels(x, y) && ++wrong <= 3)
+              ADD_FAILURE() << "kind " << int(kind) << " at " << size.X << "x" << size.Y << " pixel " << x << "," << y;
+      }
+}
+
 TEST(GradientShapeKinds, CoverTheWholePictureAndSampleAsTheirShapesSay) {
   constexpr int W = 100, H = 60;
   struct Sample {
