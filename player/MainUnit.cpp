@@ -197,10 +197,11 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner) {
   TimerFlash->SetInterval(1500);
   TimerFlash->OnTimer = [this](TObject* s) { TimerFlashTimer(s); };
 
-  PnlTV = new TPanel(this);
+  PnlTV = new TKoTransPanel(this);
   PnlTV->SetParent(this);
   PnlTV->SetBevelOuter(bvNone);
   PnlTV->SetCaption("PnlTV");
+  PnlTV->SetKoTransparent(true);
   PnlTV->SetVisible(false);
   PnlTV->SetBounds(0, 0, Width(), Height());
 
@@ -606,10 +607,9 @@ TPoint FlashStageSize(int SizeMode, int ScreenWidth, int ScreenHeight) {
 }
 
 int FlashPushTarget(int Frame, int LastFrame, int TotalFrames) {
-  if (Frame != LastFrame) return -1;
+  if (Frame != LastFrame || Frame + kWatchdogStep > TotalFrames) return -1;
   // Frames count from 0: a jump to TotalFrames would lie past the last one.
-  if (Frame + kWatchdogStep >= TotalFrames) return -1;
-  return Frame + kWatchdogStep;
+  return std::min(Frame + kWatchdogStep, TotalFrames - 1);
 }
 
 bool TFrmMain::PrepareFlash() {

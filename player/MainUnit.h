@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "control/KoTransPanel.h"
 #include "effects/TransitionBox.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Streams.h"
@@ -84,7 +85,7 @@ class TFrmMain : public TForm {
   TTimer* Timer1;
   TTimer* Timer2;
   TTimer* TimerFlash;
-  TPanel* PnlTV;  // the stage of Flash and movie items
+  TKoTransPanel* PnlTV;  // the see-through stage of Flash and movie items
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -183,8 +184,9 @@ bool IsExitInput(UINT Message, const TPoint& Cursor, const TPoint& Start, bool C
 // The Flash stage's size by size mode 0 to 5 (6, the movie's own size, is
 // read from its file); 0 x 0 for any other mode.
 TPoint FlashStageSize(int SizeMode, int ScreenWidth, int ScreenHeight);
-// Where the watchdog sends a movie that stood still since its last tick;
-// -1 to leave it, also when the jump would pass the last frame.
+// Where the watchdog sends a movie that stood still since its last tick: ten
+// frames on, but no further than the last frame; -1 to leave it, when fewer
+// than ten frames remain.
 int FlashPushTarget(int Frame, int LastFrame, int TotalFrames);
 // Where a picture of PicWidth x PicHeight lies on the screen, by size mode.
 TRect FitPicture(int SizeMode, int PicWidth, int PicHeight, int ScreenWidth, int ScreenHeight);

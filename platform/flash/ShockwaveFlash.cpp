@@ -321,8 +321,9 @@ void TShockwaveFlash::SetMovie(const std::string& Movie) {
   try {
     const auto info = ReadSwfInfo(file);
     auto inflated = info ? InflatedSwf(file, kMovieLimit) : std::nullopt;
-    if (inflated && info->FrameCount > 0) {
-      totalFrames_ = std::min(info->FrameCount, SwfFramesPresent(*inflated));
+    // A movie without frames is not handed to the engine: there is nothing to show.
+    totalFrames_ = inflated ? std::min(info->FrameCount, SwfFramesPresent(*inflated)) : 0;
+    if (totalFrames_ > 0) {
       frameRate_ = info->FrameRate;
       actionScript3_ = info->ActionScript3;
       movieBytes_ = std::move(*inflated);

@@ -138,6 +138,17 @@ TEST_F(Regions, TheWindowTakesTheRegionsShape) {
   EXPECT_FALSE(GetWindowRgn(form->Handle(), got));
 }
 
+TEST_F(Regions, AnEmptyRegionHidesTheWholeWindow) {
+  Capture();
+  EXPECT_NE(SetWindowRgn(form->Handle(), CreateRectRgn(0, 0, 0, 0), true), 0);
+  TRegion got(Rect(0, 0, 1, 1));
+  ASSERT_TRUE(GetWindowRgn(form->Handle(), got));
+  EXPECT_TRUE(got.IsEmpty());
+  const QRegion mask = form->Widget()->mask();
+  EXPECT_FALSE(mask.isEmpty()) << "an empty mask would show it all";
+  EXPECT_FALSE(mask.intersects(QRect(0, 0, form->Width(), form->Height())));
+}
+
 TEST_F(Regions, AnimateWindowHidesAndGivesTheShapeBack) {
   Capture();
   EXPECT_TRUE(AnimateWindow(form->Handle(), 50, AW_HIDE | AW_CENTER));

@@ -31,8 +31,8 @@ TEST(FlashWatchdog, PushesAStillMovieTenFramesButNeverPastItsLastFrame) {
     int frame, last, total, target;
   } cases[] = {
       {40, 40, 100, 50}, {40, 40, 45, -1}, {40, 39, 100, -1}, {89, 89, 100, 99},
-      {90, 90, 100, -1},  // frame 100 of 100 frames would lie past the last one
-      {0, 0, 0, -1},      {0, 0, 11, 10},
+      {90, 90, 100, 99},  // frame 100 of 100 frames would lie past the last one
+      {20, 20, 30, 29},   {91, 91, 100, -1}, {0, 0, 0, -1}, {0, 0, 10, 9},
   };
   for (const Case& c : cases) EXPECT_EQ(FlashPushTarget(c.frame, c.last, c.total), c.target) << c.frame << "/" << c.total;
 }
