@@ -4,7 +4,7 @@ TKoFullPicture::TKoFullPicture(TComponent* AOwner) : TPanel(AOwner), FPicture(st
   Repaint();
 }
 
-TKoFullPicture::~TKoFullPicture() = default;
+TKoFullPicture::~TKoFullPicture() { FPicture.reset(); }  // a late paint then shows the colour
 
 void TKoFullPicture::SetKoLoadPicture(const TPicture& Value) {
   FPicture->Assign(&Value);
@@ -20,7 +20,7 @@ void TKoFullPicture::FillBackground() {
 
 void TKoFullPicture::Paint() {
   TBitmap bitmap(Width(), Height());  // starts white
-  if (!FPicture->Empty()) {
+  if (FPicture && !FPicture->Empty()) {
     DrawTiled(bitmap.Canvas(), *FPicture, ClientRect());
   } else {
     bitmap.Canvas().Brush.Color = Color();

@@ -677,15 +677,18 @@ void TWinControl::SetWindowRegion(HRGN region) {
     widget_->clearMask();
     return;
   }
-  const std::vector<TRect> rects = windowRegion_->Rects();
+  size_t count = 0;
+  for (const TRegion::Band& band : windowRegion_->Bands()) count += band.Spans.size();
   QRegion mask;
-  if (rects.empty()) {
+  if (count == 0) {
     mask = QRegion(-1, -1, 1, 1);  // Qt takes an empty mask for none; one pixel outside hides it all
   } else {
-    std::vector<QRect> banded;
-    banded.reserve(rects.size());
-    for (const TRect& r : rects) banded.emplace_back(r.Left, r.Top, r.Width(), r.Height());
-    mask.setRects(banded.data(), static_cast<int>(banded.size()));  // already in Qt's band order
+    std::vector<QRect> banded;  // bands top to bottom, spans left to right: Qt's own order
+    banded.reserve(count);
+    for (const TRegion::Band& band : windowRegion_->Bands())
+      for (const TRegion::Span& span : band.Spans)
+        banded.emplace_back(span.Left, band.Top, span.Right - span.Left, band.Bottom - band.Top);
+    mask.setRects(banded.data(), static_cast<int>(banded.size()));
   }
   widget_->setMask(mask);
 }

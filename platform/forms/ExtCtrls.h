@@ -52,6 +52,7 @@ class TPanel : public TCustomControl {
 
  protected:
   void Paint() override;
+  void PaintWindow(TCanvas& canvas) override;
 
  private:
   TBevelCut bevelOuter_ = bvRaised;

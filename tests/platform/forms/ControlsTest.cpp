@@ -119,6 +119,44 @@ TEST_F(Painting, AFormMadeAChildOfOneOfOurWindowsPaintsInsideIt) {
   EXPECT_EQ(shot.Canvas().Pixels(45, 25), kGreen);
 }
 
+// Paints once more when asked to from inside its own Paint, and sets its
+// caption and font to what they already are.
+class SelfRepainter : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  int paints = 0;
+  bool askAgain = true;
+
+ protected:
+  void Paint() override {
+    ++paints;
+    SetCaption(Caption());
+    SetFont(Font());
+    if (askAgain) {
+      askAgain = false;
+      Repaint();
+    }
+  }
+};
+
+TEST_F(Painting, RepaintInsidePaintAsksOnceAndEqualValuesMarkNothing) {
+  auto* c = new SelfRepainter(form.get());
+  c->SetBounds(0, 0, 30, 30);
+  c->SetParent(form.get());
+  auto* label = new TLabel(form.get());
+  label->SetParent(form.get());
+  Capture();
+  ASSERT_TRUE(PumpUntil([&] { return !c->HasPendingUpdate() && !form->HasPendingUpdate() && c->paints >= 2; }));
+  label->SetCaption(label->Caption());
+  label->SetFont(label->Font());
+  label->SetWordWrap(label->WordWrap());
+  label->SetTransparent(label->Transparent());
+  label->SetColor(label->Color());
+  EXPECT_FALSE(form->HasPendingUpdate());
+  label->SetTransparent(!label->Transparent());
+  EXPECT_TRUE(form->HasPendingUpdate());
+}
+
 using Regions = ShownForm;
 
 TEST_F(Regions, TheWindowTakesTheRegionsShape) {
