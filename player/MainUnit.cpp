@@ -229,8 +229,11 @@ void TFrmMain::FormCreate(TObject*) {
 void TFrmMain::FormShow(TObject*) {
   GetCursorPos(&StartCursor);
   Backdrop = std::make_unique<TBitmap>();
-  // From here on the exit input is watched, also while the splash is up.
-  Application->OnMessage = [this](MSG& Msg, bool& Handled) { AppMessage(Msg, Handled); };
+  // From here on the exit input is watched, also while the splash or a
+  // failure's message box is up.
+  const TMessageEvent watch = [this](MSG& Msg, bool& Handled) { AppMessage(Msg, Handled); };
+  Application->OnMessage = watch;
+  Application->OnMessageFilter = watch;
   try {
     if (Options.G_CheckBoxSplash && FileExists(Options.G_EdtSplash)) ShowSplash();
   } catch (const std::exception& e) {
@@ -256,7 +259,8 @@ void TFrmMain::ShowSplash() {
 
 void TFrmMain::FormDestroy(TObject*) {
   formDestroyed_ = true;
-  Application->OnMessage = nullptr;  // it calls into this window
+  Application->OnMessage = nullptr;  // they call into this window
+  Application->OnMessageFilter = nullptr;
   try {
     StopPollingThreads();
     ShowCursor(true);
@@ -294,19 +298,36 @@ void TFrmMain::Timer2Timer(TObject*) {
   MediaIndex = FirstMediaIndex(Options.MediaOrder, MediaCount);
   try {
     ShowMedia(MediaIndex);
-  } catch (...) {
+  } catch (const std::exception& e) {
     // A first item that fails is reported, but the polling still starts, so
     // the next item follows as after any other failed item.
     StartMediaThread();
-    throw;
+    ReportFailure(e);
+    return;
   }
   StartMediaThread();
 }
 
 void TFrmMain::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
+  // The dwell passes on while a failure's box is up, but no further item
+  // comes, so the boxes never pile up.
+  if (reportingFailure_) return;
   MediaIndex = NextMediaIndex(Options.MediaOrder, MediaIndex, MediaCount);
-  ShowMedia(MediaIndex);
+  try {
+    ShowMedia(MediaIndex);
+  } catch (const std::exception& e) {
+    ReportFailure(e);
+  }
+}
+
+void TFrmMain::ReportFailure(const std::exception& E) {
+  struct Reporting {
+    bool& flag;
+    explicit Reporting(bool& f) : flag(f) { flag = true; }
+    ~Reporting() { flag = false; }
+  } reporting(reportingFailure_);
+  Application->HandleException(E);
 }
 
 void TFrmMain::ShowMedia(int Index) {
@@ -358,12 +379,17 @@ void TFrmMain::HideOtherMedia(TMediaKind Kind) {
 // ---- picture composition -------------------------------------------------
 
 void TFrmMain::ShowImage(const std::string& FileName, const std::string& Folder, const std::string& Caption) {
-  TPicture picture;
-  picture.LoadFromFile(FileName);
-  TBitmap converted;
-  converted.Assign(picture.Graphic());
   const int SW = Screen->Width(), SH = Screen->Height();
-  const TRect place = FitPicture(Options.I_ComImagesize, converted.Width(), converted.Height(), SW, SH);
+  TRect place;
+  TPicture picture;
+  // Placed by its full size; a picture that is shrunk anyway decodes no
+  // larger than its place needs.
+  picture.LoadFromFile(FileName, [&](int width, int height) {
+    place = FitPicture(Options.I_ComImagesize, width, height, SW, SH);
+    return TSize{place.Width(), place.Height()};
+  });
+  const auto* decoded = dynamic_cast<const TBitmapGraphic*>(picture.Graphic());
+  const TBitmap& converted = decoded ? decoded->AsBitmap() : picture.Bitmap();
   const int x = place.Left, y = place.Top, w = place.Width(), h = place.Height();
 
   TBitmap scaled;
@@ -374,7 +400,7 @@ void TFrmMain::ShowImage(const std::string& FileName, const std::string& Folder,
     const std::string maskFile = ResolveFileCase(Folder + Masks[static_cast<size_t>(k)]);
     if (!FileExists(maskFile)) return;
     TJPEGImage jpeg;
-    jpeg.LoadFromFile(maskFile);
+    jpeg.LoadFromFile(maskFile, [&](int, int) { return TSize{w, h}; });  // stretched to the picture
     TBitmap original;
     original.Assign(&jpeg);
     original.SetPixelFormat(pf24bit);

@@ -23,8 +23,6 @@
 
 constexpr int EffectNumbers = 150;
 constexpr int MaskSlots = 99;
-// The most media or music items read.
-constexpr int MaxListItems = 10000;
 using TEffectFlags = std::array<bool, EffectNumbers>;
 
 // The Options section of config.dat as read: one member per key, in the
@@ -152,7 +150,10 @@ class TFrmMain : public TForm {
   void PlaceCaption(TControl& Holder, const std::string& Caption);
   void StopPollingThreads();
   void StartMediaThread();
+  // As the platform reports a failed handler; reportingFailure_ while its box is up.
+  void ReportFailure(const std::exception& E);
   bool formDestroyed_ = false;
+  bool reportingFailure_ = false;
 };
 
 extern TFrmMain* FrmMain;

@@ -23,10 +23,10 @@ TRect PreviewParentRect;
 
 namespace {
 
-// A Media or Music list longer than this is not a real one; the rest is left alone.
-constexpr int kMaxListItems = 100000;
-
 bool IsUsableName(const std::string& bare) { return !bare.empty() && bare != "." && bare != ".."; }
+
+// The data folder's name where the shown name leaves none of its own.
+constexpr const char* kFallbackFolderName = "Drowsel";
 
 // The fix-up's bare name: after the last "\" or ":" ("/" stays). A path
 // already inside the data folder keeps its place there, so a second fix-up
@@ -35,6 +35,16 @@ std::string ConfigBareName(const std::string& path) {
   if (!DataFolder.empty() && path.compare(0, DataFolder.size(), DataFolder) == 0)
     return path.substr(DataFolder.size());
   return path.substr(static_cast<size_t>(LastDelimiter("\\:", path)));
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A link standing at path goes, so that what is written there next stays in its folder.
+void RemoveLinkAt(const std::string& path) {
+  if (IsLink(path)) DeleteFile(path);
 }
 
 // Writes the entries from the last one to the first; T grows by each size.
@@ -53,11 +63,8 @@ void WritePackageEntries(TStream& file, int64_t length, const std::vector<std::s
     const std::string bare = PackageBareName(name);
     if (!IsUsableName(bare)) continue;
     file.SetPosition(offset);
-    // A link standing at the entry's place goes first, so that nothing is
-    // written outside the folder.
     const std::string target = folder + bare;
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) DeleteFile(target);
+    RemoveLinkAt(target);
     TFileStream out(target, fmCreate);
     if (size > 0) out.CopyFrom(file, size);
   }
@@ -96,6 +103,10 @@ std::string DataFolderName(const std::string& displayName) {
     // whole name rather than unpack into the system folder or above it.
     if (IsUsableName(cut)) name = cut;
   }
+  // Names such as "x:..", "x\" or a whole path would give no folder, the
+  // system folder itself, its parent or a folder further down; the data
+  // folder is always one of its own directly inside the system folder.
+  if (!IsUsableName(name) || name.find('/') != std::string::npos) return kFallbackFolderName;
   return name;
 }
 
@@ -162,10 +173,19 @@ bool ExtractPackageFrom(TStream& programFile, const std::string& folder) {
 
 void FixConfigPaths(const std::string& fileName) {
   if (ReadIniString("IsEdit", "Flag", fileName) == "1") return;
+  // A link in the settings file's place gives way to a file of the data
+  // folder's own with the same text, as at unpacking: nothing is written
+  // through it.
+  if (IsLink(fileName)) {
+    TMemoryStream text;
+    text.LoadFromFile(fileName);
+    DeleteFile(fileName);
+    text.SaveToFile(fileName);
+  }
   if (PackageFound == 1) {
     TIniFile ini(fileName);
     for (const char* section : {"Media", "Music"}) {
-      const int n = std::min(ini.ReadInteger(section, "Number", 0), kMaxListItems);
+      const int n = std::min(ini.ReadInteger(section, "Number", 0), MaxListItems);
       if (n <= 0) continue;
       std::vector<std::pair<std::string, std::string>> items;
       items.reserve(static_cast<size_t>(n));

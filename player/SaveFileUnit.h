@@ -25,7 +25,8 @@ TMainWindowKind MainWindowForRunMode(const std::string& runMode);
 // The name under which the program file path is shown: its file name.
 std::string GetDisplayName(const std::string& path);
 // The data folder's name for a shown name: the part after the last "\" or ":",
-// less its last four characters when it holds ".scr" in any case.
+// less its last four characters when it holds ".scr" in any case. "Drowsel"
+// where that would be "", ".", ".." or hold a "/".
 std::string DataFolderName(const std::string& displayName);
 // Sets DataFolder from the program file and creates the folder.
 void InitDataFolder();

@@ -5,6 +5,10 @@
 
 class TBitmap;
 
+// The most items of a media or music list that the fix-up writes and the show
+// reads: a larger count in config.dat is not a real one.
+constexpr int MaxListItems = 10000;
+
 // The system folder (ends with "/").
 std::string GetSystemDir();
 // The private temporary folder (ends with "/").

@@ -1,5 +1,9 @@
 #include "platform/core/IniFiles.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/core/FileUtils.h"
@@ -92,47 +96,97 @@ std::vector<std::string> Texts(const std::vector<Line>& lines) {
 
 }  // namespace
 
-std::optional<std::string> FindValue(std::string_view Text, std::string_view Section, std::string_view Key) {
-  auto lines = Parse(Text);
-  auto [begin, end] = FindSection(lines, Section);
-  if (begin == std::string::npos) return std::nullopt;
-  std::string_view key = TrimView(Key);
-  for (size_t i = begin; i < end; ++i) {
-    if (lines[i].kind == Line::kKey && SameText(lines[i].name, key))
-      return std::string(lines[i].value.substr(0, kMaxValue));
+// A text parsed once, its sections and keys found by name without a walk.
+class Index {
+ public:
+  explicit Index(std::string text) : text_(std::move(text)), lines_(Parse(text_)) {
+    size_t open = std::string::npos;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const Line& l = lines_[i];
+      if (l.kind == Line::kSection) {
+        // Only the first header of a name counts; a later one ends the section before it.
+        if (open != std::string::npos) sections_[open].end = i;
+        auto [at, added] = byName_.try_emplace(LowerCase(l.name), sections_.size());
+        open = added ? at->second : std::string::npos;
+        if (added) sections_.push_back({l.name, i + 1, lines_.size(), {}});
+      } else if (l.kind == Line::kKey && open != std::string::npos) {
+        sections_[open].keys.try_emplace(LowerCase(l.name), i);
+      }
+    }
   }
-  return std::nullopt;
+  Index(const Index&) = delete;
+  Index& operator=(const Index&) = delete;
+
+  const std::string& Text() const { return text_; }
+
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const {
+    const Section* s = Named(section);
+    if (!s) return std::nullopt;
+    auto it = s->keys.find(LowerCase(TrimView(key)));
+    if (it == s->keys.end()) return std::nullopt;
+    return std::string(lines_[it->second].value.substr(0, kMaxValue));
+  }
+
+  std::vector<std::string> SectionNames() const {
+    std::vector<std::string> r;
+    for (const Section& s : sections_) r.emplace_back(s.name);
+    return r;
+  }
+
+  std::vector<std::string> KeyNames(std::string_view section) const {
+    std::vector<std::string> r;
+    EachKey(section, [&](const Line& l) { r.emplace_back(l.name); });
+    return r;
+  }
+
+  std::vector<std::pair<std::string, std::string>> Values(std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> r;
+    EachKey(section, [&](const Line& l) { r.emplace_back(l.name, l.value.substr(0, kMaxValue)); });
+    return r;
+  }
+
+  bool HasKeys(std::string_view section) const {
+    const Section* s = Named(section);
+    return s && !s->keys.empty();
+  }
+
+ private:
+  struct Section {
+    std::string_view name;
+    size_t begin, end;
+    std::unordered_map<std::string, size_t> keys;  // lower-cased name: its first line
+  };
+
+  const Section* Named(std::string_view section) const {
+    auto it = byName_.find(LowerCase(section));
+    return it == byName_.end() ? nullptr : &sections_[it->second];
+  }
+
+  template <class F>
+  void EachKey(std::string_view section, F&& f) const {
+    if (const Section* s = Named(section))
+      for (size_t i = s->begin; i < s->end; ++i)
+        if (lines_[i].kind == Line::kKey) f(lines_[i]);
+  }
+
+  std::string text_;
+  std::vector<Line> lines_;  // views into text_
+  std::vector<Section> sections_;
+  std::unordered_map<std::string, size_t> byName_;
+};
+
+std::optional<std::string> FindValue(std::string_view Text, std::string_view Section, std::string_view Key) {
+  return Index(std::string(Text)).Find(Section, Key);
 }
 
-std::vector<std::string> SectionNames(std::string_view Text) {
-  std::vector<std::string> r;
-  for (const auto& l : Parse(Text)) {
-    if (l.kind != Line::kSection) continue;
-    bool seen = false;
-    for (const auto& s : r) seen = seen || SameText(s, l.name);
-    if (!seen) r.emplace_back(l.name);
-  }
-  return r;
-}
+std::vector<std::string> SectionNames(std::string_view Text) { return Index(std::string(Text)).SectionNames(); }
 
 std::vector<std::string> KeyNames(std::string_view Text, std::string_view Section) {
-  auto lines = Parse(Text);
-  auto [begin, end] = FindSection(lines, Section);
-  std::vector<std::string> r;
-  if (begin == std::string::npos) return r;
-  for (size_t i = begin; i < end; ++i)
-    if (lines[i].kind == Line::kKey) r.emplace_back(lines[i].name);
-  return r;
+  return Index(std::string(Text)).KeyNames(Section);
 }
 
 std::vector<std::pair<std::string, std::string>> SectionValues(std::string_view Text, std::string_view Section) {
-  auto lines = Parse(Text);
-  auto [begin, end] = FindSection(lines, Section);
-  std::vector<std::pair<std::string, std::string>> r;
-  if (begin == std::string::npos) return r;
-  for (size_t i = begin; i < end; ++i)
-    if (lines[i].kind == Line::kKey) r.emplace_back(lines[i].name, lines[i].value.substr(0, kMaxValue));
-  return r;
+  return Index(std::string(Text)).Values(Section);
 }
 
 std::string SetValues(std::string_view Text, std::string_view Section,
@@ -196,6 +250,38 @@ std::string DeleteKey(std::string_view Text, std::string_view Section, std::stri
 
 }  // namespace ini_text
 
+namespace {
+
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+TIniFile::TFileStamp StampOf(const std::string& fileName) {
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) != 0) return {};
+  return {true, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<unsigned long long>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
+// File times come from the coarse clock: a file changed in the tick now
+// running may change again without its times moving.
+bool WithinThisTick(const TIniFile::TFileStamp& stamp) {
+  timespec now {}, tick {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  ::clock_getres(CLOCK_REALTIME_COARSE, &tick);
+  return stamp.exists && std::max(stamp.modified, stamp.changed) >= Nanoseconds(now) - Nanoseconds(tick);
+}
+
+}  // namespace
+
+const ini_text::Index& TIniFile::Parsed() const {
+  const TFileStamp stamp = StampOf(fileName_);
+  if (parsed_ && stamp == stamp_ && !recent_) return *parsed_;
+  std::string text = LoadText();
+  if (!parsed_ || parsed_->Text() != text) parsed_ = std::make_shared<const ini_text::Index>(std::move(text));
+  stamp_ = stamp;
+  recent_ = WithinThisTick(stamp);
+  return *parsed_;
+}
+
 std::string TIniFile::LoadText() const {
   if (!FileExists(fileName_)) return {};
   try {
@@ -213,22 +299,25 @@ void TIniFile::StoreText(const std::string& text) {
     TFileStream f(fileName_, fmCreate);
     f.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
   } catch (const EStreamError&) {
+    parsed_.reset();
     throw EIniFileException("Unable to write to " + fileName_);
   }
+  parsed_ = std::make_shared<const ini_text::Index>(text);
+  stamp_ = StampOf(fileName_);
+  recent_ = true;
 }
 
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                  const std::string& Default) const {
-  return ini_text::FindValue(LoadText(), Section, Ident).value_or(Default);
+  return Parsed().Find(Section, Ident).value_or(Default);
 }
 
 int TIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) const {
-  auto v = ini_text::FindValue(LoadText(), Section, Ident);
+  auto v = Parsed().Find(Section, Ident);
   if (!v || v->empty()) return Default;
-  std::string s = *v;
   // Decimal or "0x"; "$" and signs are StrToInt's own forms.
   int result = 0;
-  return TryStrToInt(s, result) ? result : Default;
+  return TryStrToInt(*v, result) ? result : Default;
 }
 
 bool TIniFile::ReadBool(const std::string& Section, const std::string& Ident, bool Default) const {
@@ -249,36 +338,34 @@ void TIniFile::WriteBool(const std::string& Section, const std::string& Ident, b
 
 void TIniFile::WriteStrings(const std::string& Section,
                             const std::vector<std::pair<std::string, std::string>>& Values) {
-  StoreText(ini_text::SetValues(LoadText(), Section, Values));
+  StoreText(ini_text::SetValues(Parsed().Text(), Section, Values));
 }
 
 void TIniFile::ReadSection(const std::string& Section, TStringList& Strings) const {
   Strings.Clear();
-  for (auto& k : ini_text::KeyNames(LoadText(), Section)) Strings.Add(k);
+  for (auto& k : Parsed().KeyNames(Section)) Strings.Add(k);
 }
 
 void TIniFile::ReadSections(TStringList& Strings) const {
   Strings.Clear();
-  for (auto& s : ini_text::SectionNames(LoadText())) Strings.Add(s);
+  for (auto& s : Parsed().SectionNames()) Strings.Add(s);
 }
 
 void TIniFile::ReadSectionValues(const std::string& Section, TStringList& Strings) const {
   Strings.Clear();
-  for (auto& [k, v] : ini_text::SectionValues(LoadText(), Section)) Strings.Add(k + "=" + v);
+  for (auto& [k, v] : Parsed().Values(Section)) Strings.Add(k + "=" + v);
 }
 
-bool TIniFile::SectionExists(const std::string& Section) const {
-  return !ini_text::KeyNames(LoadText(), Section).empty();
-}
+bool TIniFile::SectionExists(const std::string& Section) const { return Parsed().HasKeys(Section); }
 
 bool TIniFile::ValueExists(const std::string& Section, const std::string& Ident) const {
-  return ini_text::FindValue(LoadText(), Section, Ident).has_value();
+  return Parsed().Find(Section, Ident).has_value();
 }
 
 void TIniFile::EraseSection(const std::string& Section) {
-  StoreText(ini_text::EraseSection(LoadText(), Section));
+  StoreText(ini_text::EraseSection(Parsed().Text(), Section));
 }
 
 void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
-  StoreText(ini_text::DeleteKey(LoadText(), Section, Ident));
+  StoreText(ini_text::DeleteKey(Parsed().Text(), Section, Ident));
 }

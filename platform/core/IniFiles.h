@@ -1,8 +1,12 @@
 #pragma once
-// The INI file, read and written as the profile-file functions do: every call
-// goes to the file (nothing cached), section and key names match ignoring
-// ASCII case, blanks around names and values and one pair of enclosing quotes
-// go, a value is at most 2047 characters, the first of duplicate names wins.
+// The INI file, read and written as the profile-file functions do: section
+// and key names match ignoring ASCII case, blanks around names and values and
+// one pair of enclosing quotes go, a value is at most 2047 characters, the
+// first of duplicate names wins. A reader parses the file once and again only
+// when the file has changed since (its identity, size or times; a change
+// within the clock tick of the last look is found by comparing the text).
+// One reader serves one thread.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +16,9 @@
 #include "platform/core/Object.h"
 
 class TStringList;
+namespace ini_text {
+class Index;
+}
 
 class TIniFile : public TObject {
  public:
@@ -46,10 +53,23 @@ class TIniFile : public TObject {
   // Nothing is buffered: every write is already in the file.
   void UpdateFile() {}
 
+  // What tells one state of a file from another without reading it.
+  struct TFileStamp {
+    bool exists = false;
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modified = 0, changed = 0;  // nanoseconds
+    bool operator==(const TFileStamp&) const = default;
+  };
+
  private:
+  const ini_text::Index& Parsed() const;
   std::string LoadText() const;
   void StoreText(const std::string& text);
   std::string fileName_;
+  mutable std::shared_ptr<const ini_text::Index> parsed_;
+  mutable TFileStamp stamp_;
+  // The file changed within the clock tick of the stamp: a later change may leave the stamp as it is.
+  mutable bool recent_ = false;
 };
 
 // The INI rules over a text in memory (TIniFile's engine).

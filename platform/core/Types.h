@@ -9,6 +9,12 @@ struct TPoint {
   friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
+struct TSize {
+  int cx = 0;
+  int cy = 0;
+  friend bool operator==(const TSize&, const TSize&) = default;
+};
+
 // Left/top inclusive, right/bottom exclusive, y downwards.
 struct TRect {
   int Left = 0;

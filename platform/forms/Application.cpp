@@ -120,9 +120,9 @@ void TApplication::HandleException(const std::exception& e) {
 namespace forms_detail {
 
 bool MessageHandledByHook(MSG& msg) {
-  if (hooklessLoops > 0 || !Application->OnMessage) return false;
   // A copy: the hook may set a new one while it runs.
-  const TMessageEvent hook = Application->OnMessage;
+  const TMessageEvent hook = hooklessLoops > 0 ? Application->OnMessageFilter : Application->OnMessage;
+  if (!hook) return false;
   bool handled = false, failed = true;
   Guarded([&] {
     hook(msg, handled);
@@ -142,7 +142,8 @@ void TApplication::FormClosed(TForm* form) {
 
 void TApplication::Shutdown() {
   ShutdownQueue();
-  OnMessage = nullptr;  // it belongs to the program that ends here
+  OnMessage = nullptr;  // they belong to the program that ends here
+  OnMessageFilter = nullptr;
   DestroyComponents();
   mainForm_ = nullptr;
   qt_.reset();

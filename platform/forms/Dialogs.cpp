@@ -1,8 +1,11 @@
 #include "platform/forms/Dialogs.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/forms/Forms.h"
 #include "platform/forms/Internal.h"
@@ -41,6 +44,39 @@ std::vector<ButtonSpec> ButtonsOf(unsigned flags) {
     default: return {{QMessageBox::Ok, IDOK}};
   }
 }
+// The box's own input as the messages that pass the message filter; a
+// message that the filter handles does not reach the box.
+class BoxInput : public QObject {
+ public:
+  explicit BoxInput(HWND owner) : owner_(owner) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    // Input that a button leaves goes on to the box: one message for it.
+    if (event == last_) return false;
+    UINT message;
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        message = static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        break;
+      case QEvent::MouseMove: message = WM_MOUSEMOVE; break;
+      case QEvent::MouseButtonPress: {
+        const Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
+        message = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+        break;
+      }
+      default: return false;
+    }
+    last_ = event;
+    MSG msg{owner_, message, 0, 0};
+    return MessageHandledByHook(msg);
+  }
+
+ private:
+  HWND owner_;
+  const QEvent* last_ = nullptr;
+};
+
+// How often a waiting box tells its filter that it is idle and looks whether the program has ended.
+constexpr int kIdleIntervalMs = 50;
 }  // namespace
 
 void SetMessageBoxHook(TMessageBoxHook hook) { Hook() = std::move(hook); }
@@ -59,9 +95,22 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
   const auto buttons = ButtonsOf(flags);
   for (const ButtonSpec& b : buttons) box.addButton(b.button);
   box.setWindowModality(Qt::ApplicationModal);
-  int chosen;
-  {
+  BoxInput input(owner);
+  box.installEventFilter(&input);
+  for (QAbstractButton* b : box.buttons()) b->installEventFilter(&input);
+  QTimer idle;
+  idle.setInterval(kIdleIntervalMs);
+  QObject::connect(&idle, &QTimer::timeout, &box, [&] {
+    if (!Application->Terminated()) {
+      MSG msg{owner, WM_ENTERIDLE, 0, 0};
+      MessageHandledByHook(msg);
+    }
+    if (Application->Terminated()) box.reject();
+  });
+  int chosen = -1;
+  if (!Application->Terminated()) {
     const HooklessLoop ownLoop;
+    idle.start();
     chosen = box.exec();  // its loop serves timers, posted messages and synchronised calls
   }
   for (const ButtonSpec& b : buttons)

@@ -19,7 +19,9 @@ struct TMessageBoxRequest {
   unsigned Flags = 0;
 };
 
-// A modal box; its loop keeps timers, posted messages and synchronised calls running.
+// A modal box; its loop keeps timers, posted messages and synchronised calls
+// running and passes them, with the box's input, to Application's
+// OnMessageFilter. It ends (IDCANCEL, or its one button) when the program ends.
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, unsigned flags);
 
 // Tests replace the box: the hook gets each request and gives the button.

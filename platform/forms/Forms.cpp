@@ -276,6 +276,11 @@ void TForm::WndProc(TMessage& m) {
     case WM_CLOSE:
       Close();
       return;
+    case CM_TEXTCHANGED:
+      // The caption is the window's title.
+      if (Widget()) Widget()->setWindowTitle(forms_detail::ToQString(Caption()));
+      TWinControl::WndProc(m);
+      return;
     default:
       TWinControl::WndProc(m);
   }

@@ -150,6 +150,10 @@ class TApplication : public TComponent {
   // the threads' calls). Not called for sent messages, for input to windows
   // that a modal form keeps from input, nor inside a message box.
   TMessageEvent OnMessage;
+  // As OnMessage, for the loop of a message box: the box's own input, timer
+  // ticks, posted messages, threads' wake-ups, and WM_ENTERIDLE while the box
+  // waits. Its owner may so end the program while a box is up.
+  TMessageEvent OnMessageFilter;
 
   // Creates the platform's application when it does not yet exist.
   void EnsureRunning();

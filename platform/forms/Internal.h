@@ -49,7 +49,7 @@ void Guarded(const std::function<void()>& fn);
 // be dispatched: the hook set Handled, or failed (reported).
 bool MessageHandledByHook(MSG& msg);
 // While one stands, a loop that is not the application's runs (a message
-// box): messages pass no hook.
+// box): messages pass the message filter instead of the hook.
 class HooklessLoop {
  public:
   HooklessLoop();

@@ -76,8 +76,20 @@ TPixelFormat FormatOf(int bitCount) {
 std::string ReadFile(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\". No such file or directory");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read: a picture file may be large, and a picture that is refused costs no more than that.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0 || !in) {
+    in.clear();
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw EReadError("Stream read error");
+    return bytes;
+  }
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.read(bytes.data(), size);
   if (in.bad()) throw EReadError("Stream read error");
+  bytes.resize(static_cast<size_t>(in.gcount()));
   return bytes;
 }
 
@@ -114,7 +126,7 @@ DibResult DecodeDib(const DibSource& src, TBitmap& out) {
   if (height < 0) height = -height;
   if (src.halfHeight) height /= 2;
   if (width <= 0 || height <= 0) Invalid("Bitmap image is not valid");
-  if (width * height > MaxPicturePixels) Invalid("Bitmap image is too large");
+  if (width * height > MaxFullDecodePixels) Invalid("Bitmap image is too large");
   const bool bitfields = compression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32);
   if (compression != BI_RGB && !bitfields) Invalid("Bitmap compression is not supported");
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
@@ -199,7 +211,7 @@ void LoadBitmapFromBytes(TBitmap& bitmap, const std::string& bytes) {
   if (bits < 14 + 12 || bits >= bytes.size()) Invalid("Bitmap image is not valid");
   TBitmap decoded;
   graphics_detail::DecodeDib({data, bytes.size(), 14, bits, false}, decoded);
-  bitmap.Assign(decoded);
+  bitmap = std::move(decoded);  // its pixels change hands, uncopied
 }
 
 void LoadBitmapFromFile(TBitmap& bitmap, const std::string& fileName) {

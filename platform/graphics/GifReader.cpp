@@ -95,13 +95,13 @@ void TGIFImage::LoadFromBytes(const std::string& bytes) {
   const GifImageDesc desc = gif->Image;
   const long long budget = static_cast<long long>(bytes.size()) * kMaxPixelsPerByte;
   const long long framePixels = static_cast<long long>(desc.Width) * desc.Height;
-  if (desc.Width <= 0 || desc.Height <= 0 || framePixels > MaxPicturePixels || framePixels > budget)
+  if (desc.Width <= 0 || desc.Height <= 0 || framePixels > MaxFullDecodePixels || framePixels > budget)
     Invalid("GIF error: bad frame size");
   // The logical screen, grown to hold the frame when a writer got it wrong.
   const long long screenW = std::max<long long>(gif->SWidth, desc.Left + desc.Width);
   const long long screenH = std::max<long long>(gif->SHeight, desc.Top + desc.Height);
   // The screen is filled before anything else, so a tiny file must not claim a vast one.
-  if (screenW * screenH > MaxPicturePixels || screenW * screenH > budget) Invalid("GIF error: bad screen size");
+  if (screenW * screenH > MaxFullDecodePixels || screenW * screenH > budget) Invalid("GIF error: bad screen size");
 
   const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
   std::vector<GifPixelType> frame(static_cast<size_t>(framePixels));

@@ -64,7 +64,7 @@ void ApplyClear(TBitmap& bmp, const std::vector<bool>& clear) {
 void DecodePng(const uint8_t* p, size_t n, TBitmap& out) {
   QImage image;
   if (!image.loadFromData(p, static_cast<qsizetype>(n), "PNG") || image.isNull()) Invalid("Icon image is not valid");
-  if (static_cast<long long>(image.width()) * image.height() > MaxPicturePixels) Invalid("Icon image is too large");
+  if (static_cast<long long>(image.width()) * image.height() > MaxFullDecodePixels) Invalid("Icon image is too large");
   image = image.convertToFormat(QImage::Format_ARGB32);
   out.SetSize(image.width(), image.height());
   std::vector<bool> clear(static_cast<size_t>(image.width()) * image.height());

@@ -1,4 +1,5 @@
 // JPEG through libjpeg; errors return through setjmp instead of ending the process.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,10 @@ namespace {
 
 // No real JPEG codes more than this many pixels per byte of file.
 constexpr long long kMaxPixelsPerByte = 4096;
+// What libjpeg may hold at once (a progressive picture keeps all its coefficients).
+constexpr long kMaxDecoderMemory = 768L << 20;
+// libjpeg scales by n / 8, n from 1 to 8 here.
+constexpr unsigned kScaleDenominator = 8;
 
 struct ErrorManager {
   jpeg_error_mgr base;
@@ -44,9 +49,23 @@ void CmykToPixels(const uint8_t* cmyk, TPixel* out, int width, bool adobe) {
   }
 }
 
-// Decodes into out, which has the picture's size once the header is read. Only plain
-// data lives in this frame, so the jump back from libjpeg skips no destructor.
-bool Decode(const std::string& bytes, TBitmap& out, std::vector<uint8_t>& cmykRow, char* message) {
+// The smallest n for which n / 8 of the full size still covers the drawn size.
+unsigned ScaleNumerator(unsigned width, unsigned height, const TSize& drawn) {
+  for (unsigned n = 1; n < kScaleDenominator; ++n) {
+    const unsigned long long w = (static_cast<unsigned long long>(width) * n + kScaleDenominator - 1) / kScaleDenominator;
+    const unsigned long long h = (static_cast<unsigned long long>(height) * n + kScaleDenominator - 1) / kScaleDenominator;
+    if (w >= static_cast<unsigned long long>(std::max(drawn.cx, 1)) &&
+        h >= static_cast<unsigned long long>(std::max(drawn.cy, 1)))
+      return n;
+  }
+  return kScaleDenominator;
+}
+
+// Decodes into out, which has the picture's (scaled) size once the header is
+// read. Only plain data lives in this frame, so the jump back from libjpeg
+// skips no destructor; drawSize is called outside it.
+bool Decode(const std::string& bytes, TBitmap& out, std::vector<uint8_t>& cmykRow, char* message,
+            const TDrawSize* drawSize) {
   jpeg_decompress_struct info;
   ErrorManager err;
   info.err = jpeg_std_error(&err.base);
@@ -60,12 +79,18 @@ bool Decode(const std::string& bytes, TBitmap& out, std::vector<uint8_t>& cmykRo
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  info.mem->max_memory_to_use = kMaxDecoderMemory;
   jpeg_read_header(&info, TRUE);
   const long long pixels = static_cast<long long>(info.image_width) * info.image_height;
   if (pixels == 0 || pixels > MaxPicturePixels || pixels > static_cast<long long>(bytes.size()) * kMaxPixelsPerByte) {
     std::strncpy(message, "JPEG image is too large", JMSG_LENGTH_MAX);
     jpeg_destroy_decompress(&info);
     return false;
+  }
+  if (drawSize && *drawSize) {
+    const TSize drawn = (*drawSize)(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+    info.scale_num = ScaleNumerator(info.image_width, info.image_height, drawn);
+    info.scale_denom = kScaleDenominator;
   }
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
@@ -85,11 +110,13 @@ bool Decode(const std::string& bytes, TBitmap& out, std::vector<uint8_t>& cmykRo
 
 }  // namespace
 
-void TJPEGImage::LoadFromBytes(const std::string& bytes) {
+void TJPEGImage::LoadFromBytes(const std::string& bytes) { LoadFromBytesFor(bytes, nullptr); }
+
+void TJPEGImage::LoadFromBytesFor(const std::string& bytes, const TDrawSize& drawSize) {
   TBitmap decoded;
   std::vector<uint8_t> cmykRow;
   char message[JMSG_LENGTH_MAX] = {};
-  if (bytes.empty() || !Decode(bytes, decoded, cmykRow, message))
+  if (bytes.empty() || !Decode(bytes, decoded, cmykRow, message, &drawSize))
     graphics_detail::Invalid(std::string("JPEG error: ") + (message[0] ? message : "empty file"));
   // Pictures decoded from files are 24-bit: the fourth byte is zero.
   for (int y = 0; y < decoded.Height(); ++y) {

@@ -21,13 +21,14 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::unique_ptr<TGraphic> LoadGraphic(const std::string& fileName) {
+std::unique_ptr<TGraphic> LoadGraphic(const std::string& fileName, const TDrawSize& drawSize) {
   const std::string ext = ExtensionOf(fileName);
   const std::string kind = Lower(ext);
   std::unique_ptr<TDecodedGraphic> decoded;
   if (kind == "bmp") {
     auto bmp = std::make_unique<TBitmap>();
     LoadBitmapFromFile(*bmp, fileName);
+    if (drawSize) drawSize(bmp->Width(), bmp->Height());
     return bmp;
   }
   if (kind == "jpg" || kind == "jpeg")
@@ -38,7 +39,7 @@ std::unique_ptr<TGraphic> LoadGraphic(const std::string& fileName) {
     decoded = std::make_unique<TIcon>();
   else
     throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
-  decoded->LoadFromFile(fileName);
+  decoded->LoadFromFile(fileName, drawSize);
   return decoded;
 }
 
@@ -58,13 +59,22 @@ std::unique_ptr<TBitmap> ToBitmap(const TGraphic& graphic) {
 
 void TDecodedGraphic::Draw(TCanvas& canvas, const TRect& rect) const { bitmap_.Draw(canvas, rect); }
 
-void TDecodedGraphic::LoadFromFile(const std::string& fileName) {
-  LoadFromBytes(graphics_detail::ReadPictureFile(fileName));
+void TDecodedGraphic::LoadFromBytesFor(const std::string& bytes, const TDrawSize& drawSize) {
+  LoadFromBytes(bytes);
+  if (drawSize) drawSize(Width(), Height());
 }
 
-void TPicture::LoadFromFile(const std::string& fileName) {
+void TDecodedGraphic::LoadFromFile(const std::string& fileName, const TDrawSize& drawSize) {
+  const std::string bytes = graphics_detail::ReadPictureFile(fileName);
+  if (drawSize)
+    LoadFromBytesFor(bytes, drawSize);
+  else
+    LoadFromBytes(bytes);
+}
+
+void TPicture::LoadFromFile(const std::string& fileName, const TDrawSize& drawSize) {
   // The old graphic stays until the new one has loaded.
-  SetGraphic(LoadGraphic(fileName));
+  SetGraphic(LoadGraphic(fileName, drawSize));
 }
 
 void TPicture::Assign(const TPicture* source) {

@@ -1,10 +1,17 @@
 #pragma once
 // Pictures: an owned graphic loaded by file extension. Registered formats:
 // .bmp (own reader), .jpg/.jpeg (libjpeg), .gif (giflib, first frame), .ico.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/graphics/Graphics.h"
+
+// The size at which a picture of the given full size will be drawn. A reader
+// that can decode at a smaller scale (JPEG) decodes at the smallest one that
+// still covers it, so that shrinking the result gives the same picture on
+// screen; the others decode in full. Called once, with the full size.
+using TDrawSize = std::function<TSize(int Width, int Height)>;
 
 // Every decoded picture keeps its pixels as a bitmap.
 class TDecodedGraphic : public TBitmapGraphic {
@@ -15,7 +22,9 @@ class TDecodedGraphic : public TBitmapGraphic {
   const TBitmap& AsBitmap() const override { return bitmap_; }
   // Decodes the file's bytes; raises EInvalidGraphic on a damaged file.
   virtual void LoadFromBytes(const std::string& bytes) = 0;
-  void LoadFromFile(const std::string& fileName);
+  // As LoadFromBytes, at the scale that drawSize asks for where the reader has one.
+  virtual void LoadFromBytesFor(const std::string& bytes, const TDrawSize& drawSize);
+  void LoadFromFile(const std::string& fileName, const TDrawSize& drawSize = nullptr);
 
  protected:
   TBitmap bitmap_;
@@ -24,6 +33,7 @@ class TDecodedGraphic : public TBitmapGraphic {
 class TJPEGImage : public TDecodedGraphic {
  public:
   void LoadFromBytes(const std::string& bytes) override;
+  void LoadFromBytesFor(const std::string& bytes, const TDrawSize& drawSize) override;
   std::unique_ptr<TGraphic> Clone() const override;
 };
 
@@ -46,8 +56,11 @@ void LoadBitmapFromBytes(TBitmap& bitmap, const std::string& bytes);
 void LoadBitmapFromFile(TBitmap& bitmap, const std::string& fileName);
 void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName);  // 24-bit .bmp
 
-// No picture is decoded to more pixels than this.
-constexpr long long MaxPicturePixels = 1LL << 28;
+// A JPEG of more pixels than this (8192 x 8192) is refused with the reader's
+// error; it decodes at a scale where it is drawn smaller.
+constexpr long long MaxPicturePixels = 1LL << 26;
+// The same for the readers that decode every pixel (.bmp, .gif, .ico): 4096 x 4096.
+constexpr long long MaxFullDecodePixels = 1LL << 24;
 
 class TPicture : public TObject {
  public:
@@ -56,8 +69,8 @@ class TPicture : public TObject {
   TPicture& operator=(const TPicture&) = delete;
 
   // By extension, case-insensitive; any other raises EInvalidGraphic
-  // "Unknown picture file extension (.ext)".
-  void LoadFromFile(const std::string& fileName);
+  // "Unknown picture file extension (.ext)". drawSize: see TDrawSize.
+  void LoadFromFile(const std::string& fileName, const TDrawSize& drawSize = nullptr);
   void Assign(const TPicture* source);  // null clears
   void Assign(const TGraphic* source);  // a copy
   void SetGraphic(std::unique_ptr<TGraphic> graphic);

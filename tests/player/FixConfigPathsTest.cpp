@@ -4,6 +4,7 @@
 
 #include "platform/core/SysUtils.h"
 #include "player/SaveFileUnit.h"
+#include "player/Share.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace {
@@ -103,11 +104,28 @@ TEST_F(FixConfigPathsTest, AFileThatCannotBeWrittenRaisesTheWriterError) {
   ::chmod(dir.Path().c_str(), 0700);
 }
 
+// A link at the settings file's place: the file it names stays as it was,
+// and the data folder gets a fixed file of its own.
+TEST_F(FixConfigPathsTest, NothingIsWrittenThroughALink) {
+  const std::string elsewhere = dir.File("elsewhere.dat");
+  WriteText(elsewhere, kUnpacked);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), file.c_str()), 0);
+  PackageFound = 1;
+  FixConfigPaths(file);
+  EXPECT_EQ(ReadText(elsewhere), kUnpacked);
+  struct stat st {};
+  ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  const std::string fixed = ReadText(file);
+  EXPECT_NE(fixed.find("Item0=/home/u/.local/share/drowsel/Sea World/a.jpg\r\n"), std::string::npos) << fixed;
+  EXPECT_NE(fixed.find("[IsEdit]\r\nFlag=1\r\n"), std::string::npos) << fixed;
+}
+
 TEST_F(FixConfigPathsTest, AHugeNumberIsBounded) {
   const std::string out = Fix("[Media]\r\nNumber=2000000000\r\n", 1);
-  EXPECT_LT(out.size(), 20u * 1000 * 1000);
-  EXPECT_NE(out.find("Item99999="), std::string::npos);
-  EXPECT_EQ(out.find("Item100000="), std::string::npos);
+  EXPECT_LT(out.size(), 2u * 1000 * 1000);
+  EXPECT_NE(out.find("Item" + std::to_string(MaxListItems - 1) + "="), std::string::npos);
+  EXPECT_EQ(out.find("Item" + std::to_string(MaxListItems) + "="), std::string::npos);
 }
 
 }  // namespace

@@ -57,6 +57,10 @@ TEST(DataFolder, NameRule) {
       {"Sea.scrap", "Sea.s"},         {"My.scr saver", "My.scr s"}, {"a:b.scr", "b"},
       {"x\\Sea.scr", "Sea"},          {".scr", ".scr"},           {"..scr", "..scr"},
       {"...scr", "...scr"},           {"Sea", "Sea"},
+      // Names that would leave the system folder, or give it or no folder at all.
+      {"Evil:..", "Drowsel"},         {"Evil\\..", "Drowsel"},    {"Evil:.", "Drowsel"},
+      {"Evil:", "Drowsel"},           {"Evil\\", "Drowsel"},      {"..", "Drowsel"},
+      {"/home/u/saver", "Drowsel"},   {"Evil:..scr", "..scr"},    {"a:b:", "Drowsel"},
   };
   for (const auto& [shown, name] : cases) EXPECT_EQ(DataFolderName(shown), name) << shown;
 }

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <fstream>
 
 #include "platform/core/IniFiles.h"
 #include "platform/core/StringList.h"
@@ -102,6 +106,63 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenRaisesUnableToWrite) {
       EXPECT_EQ(e.Message(), "Unable to write to " + path);
     }
   }
+}
+
+// Bytes this process has read from files so far.
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  long long value = -1;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return -1;
+}
+
+// Until the coarse clock, which file times come from, has passed the file's last change.
+bool WaitUntilClockPasses(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  const long long changed = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+  for (int i = 0; i < 1000000; ++i) {
+    timespec now {}, tick {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    ::clock_getres(CLOCK_REALTIME_COARSE, &tick);
+    if (now.tv_sec * 1000000000LL + now.tv_nsec - (tick.tv_sec * 1000000000LL + tick.tv_nsec) > changed) return true;
+    ::sched_yield();
+  }
+  return false;
+}
+
+TEST_F(IniFileTest, AReaderReadsTheFileOnceForManyKeys) {
+  std::string text = "[Media]\r\nNumber=20000\r\n";
+  for (int i = 0; i < 20000; ++i) text += "Item" + std::to_string(i) + "=C:\\Shows\\picture" + std::to_string(i) + ".jpg\r\n";
+  WriteText(file, text);
+  ASSERT_TRUE(WaitUntilClockPasses(file));
+  const TIniFile ini(file);
+  const long long before = BytesRead();
+  if (before < 0) GTEST_SKIP() << "no read counter here";
+  for (int i = 0; i < 20000; i += 20) EXPECT_EQ(ini.ReadString("media", "item" + std::to_string(i), "").size() > 0, true);
+  EXPECT_LT(BytesRead() - before, static_cast<long long>(4 * text.size())) << "the file was read again per key";
+}
+
+TEST_F(IniFileTest, AReaderSeesEveryChangeOfTheFile) {
+  WriteText(file, "[S]\r\nK=1\r\n");
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "1");
+  WriteText(file, "[S]\r\nK=2\r\n");  // the same size, most likely in the same clock tick
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "2");
+  TIniFile(file).WriteString("S", "K", "3");
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "3");
+  ini.WriteString("S", "L", "4");
+  EXPECT_EQ(ini.ReadString("S", "L", ""), "4");
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "3");
+  ASSERT_TRUE(WaitUntilClockPasses(file));
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "3");
+  WriteText(dir.File("other"), "[S]\r\nK=5\r\n");
+  ASSERT_EQ(::rename(dir.File("other").c_str(), file.c_str()), 0);
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "5");
+  ASSERT_EQ(::unlink(file.c_str()), 0);
+  EXPECT_EQ(ini.ReadString("S", "K", "gone"), "gone");
 }
 
 }  // namespace

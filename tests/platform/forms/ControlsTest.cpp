@@ -265,3 +265,13 @@ TEST(Label, AutoSizeFitsTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormCaption, IsTheWindowsTitle) {
+  std::unique_ptr<TForm> form(TForm::Create<TForm>(nullptr));
+  form->SetCaption("Orvane Buf Reports");
+  EXPECT_EQ(form->Widget()->windowTitle(), QString("Orvane Buf Reports"));
+}
+
+}  // namespace

@@ -221,6 +221,41 @@ TEST_F(MessageHook, IsNotCalledInsideAMessageBox) {
   EXPECT_EQ(hookedInBox, 0);
 }
 
+// The box's owner sees its loop through the filter, and ends the program
+// from there: the box goes with it.
+TEST_F(MessageHook, TheFilterSeesAMessageBoxLoopAndTheBoxEndsWithTheProgram) {
+  for (const bool byKey : {true, false}) {
+    Log seen;
+    int hookedInBox = 0, idle = 0;
+    TTimer typist(nullptr);
+    typist.SetInterval(20);
+    typist.OnTimer = [&](TObject*) {
+      typist.SetEnabled(false);
+      QWidget* box = QApplication::activeModalWidget();
+      if (box && byKey) QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    };
+    Application->OnMessage = [&](MSG&, bool&) {
+      hookedInBox += qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    };
+    const uint32_t start = GetTickCount();
+    Application->OnMessageFilter = [&](MSG& msg, bool&) {
+      if (msg.message == WM_KEYDOWN || msg.message == WM_TIMER) seen.push_back("filter " + Hex(msg.message));
+      if (msg.message == WM_ENTERIDLE) ++idle;
+      // By a key, or, without one, after a few idle turns (a cursor that moved).
+      if (msg.message == WM_KEYDOWN || (!byKey && idle == 3) || GetTickCount() - start > 5000) Application->Terminate();
+    };
+    EXPECT_EQ(MessageBox(0, "Wait", "Information", MB_OK), IDOK);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_LT(GetTickCount() - start, 5000u) << "the box outlived the program";
+    EXPECT_EQ(hookedInBox, 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "filter 100"), byKey ? 1 : 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "filter 113"), 1) << "the typist's tick";
+    Application->OnMessageFilter = nullptr;
+    Application->Shutdown();
+    Application->EnsureRunning();
+  }
+}
+
 TEST_F(MessageHook, AFailingHookIsReportedAndItsMessageGoesNoFurther) {
   std::vector<std::string> boxes;
   SetMessageBoxHook([&](const TMessageBoxRequest& r) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 // clang-format off
@@ -287,6 +288,72 @@ TEST(JpegReader, DecodesColourAndGreyAndRejectsDamage) {
   try {
     j.LoadFromBytes(flipped);  // damage in the data may decode to noise, but never ends the process
   } catch (const EInvalidGraphic&) {
+  }
+}
+
+TEST(JpegReader, DecodesNoMoreThanTheDrawnSizeNeeds) {
+  struct Case {
+    TSize drawn, decoded;
+  };
+  const Case cases[] = {
+      {{10, 10}, {16, 12}}, {{8, 6}, {8, 6}},     {{9, 1}, {16, 12}},    {{1, 7}, {16, 12}},
+      {{33, 20}, {40, 30}}, {{64, 48}, {64, 48}}, {{200, 90}, {64, 48}}, {{0, 0}, {8, 6}},
+  };
+  const Bytes bytes = MakeJpeg(64, 48, 255, 0, 0);
+  for (const Case& c : cases) {
+    TJPEGImage jpeg;
+    std::vector<TSize> asked;
+    jpeg.LoadFromBytesFor(bytes, [&](int w, int h) {
+      asked.push_back({w, h});
+      return c.drawn;
+    });
+    EXPECT_EQ(asked, (std::vector<TSize>{{64, 48}})) << c.drawn.cx << "x" << c.drawn.cy;
+    EXPECT_EQ(jpeg.Width(), c.decoded.cx) << c.drawn.cx << "x" << c.drawn.cy;
+    EXPECT_EQ(jpeg.Height(), c.decoded.cy) << c.drawn.cx << "x" << c.drawn.cy;
+    EXPECT_GT(jpeg.AsBitmap().ScanLine(jpeg.Height() / 2)[jpeg.Width() / 2] >> 16 & 0xFF, 240u);
+  }
+}
+
+// A picture's size is checked before anything of that size is made.
+TEST(PictureReaders, RefuseAPictureBeyondThePixelLimitWithTheirOwnError) {
+  static_assert(8192LL * 8192 == MaxPicturePixels && 4096LL * 4096 == MaxFullDecodePixels);
+  Bytes bmp = MakeBmp({2, 2, 1, false, 0, {}, {0, 0xFFFFFF}, {{0}, {0}}});
+  Put32(bmp, 0);
+  const auto bmpOfSize = [&](uint32_t w, uint32_t h) {
+    Bytes b = bmp;
+    for (int i = 0; i < 4; ++i) b[18 + i] = static_cast<char>(w >> 8 * i), b[22 + i] = static_cast<char>(h >> 8 * i);
+    return b;
+  };
+  const Bytes jpeg = MakeJpeg(64, 64, 10, 200, 30);
+  const size_t sof = jpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, Bytes::npos);
+  // Room after the picture, so that no rule on the file's size comes first.
+  const auto jpegOfSize = [&](int w, int h) {
+    Bytes b = jpeg + Bytes(1 << 20, '\0');
+    b[sof + 5] = static_cast<char>(h >> 8), b[sof + 6] = static_cast<char>(h);
+    b[sof + 7] = static_cast<char>(w >> 8), b[sof + 8] = static_cast<char>(w);
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> load;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"bmp 4097 x 4096", [&] { TBitmap b; LoadBitmapFromBytes(b, bmpOfSize(4097, 4096)); }, true},
+      {"bmp 16384 x 16384", [&] { TBitmap b; LoadBitmapFromBytes(b, bmpOfSize(16384, 16384)); }, true},
+      {"bmp 4096 x 4096", [&] { TBitmap b; LoadBitmapFromBytes(b, bmpOfSize(4096, 4096)); }, false},
+      {"jpeg 8192 x 8193", [&] { TJPEGImage j; j.LoadFromBytes(jpegOfSize(8192, 8193)); }, true},
+      {"jpeg 16384 x 16384", [&] { TJPEGImage j; j.LoadFromBytes(jpegOfSize(16384, 16384)); }, true},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.load();
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const EInvalidGraphic& e) {
+      // Within the limit the missing rows fail the reading instead.
+      EXPECT_EQ(e.Message().find("too large") != std::string::npos, c.tooLarge) << c.name << ": " << e.Message();
+    }
   }
 }
 

@@ -68,6 +68,35 @@ TEST_F(ShowWindow, UnreadableFirstPictureIsReportedAndTheShowGoesOn) {
   EXPECT_EQ(PictureAt(Screen->Width() / 2, Screen->Height() / 2), kGreen);
 }
 
+// Each box runs a loop of its own, in which the dwell goes on ticking: while
+// one is up no further item comes, so no second box opens over it.
+TEST_F(ShowWindow, FailuresNeverStackTheirBoxes) {
+  const std::string broken = WriteFile("broken.jpg", "a text file, not a JPEG");
+  std::vector<std::string> config = TwoPictures(broken);
+  config[config.size() - 2] = "Item1=" + WriteFile("also-broken.jpg", "not one either");
+  int depth = 0, deepest = 0, ticksInBox = 0, opened = 0;
+  SetMessageBoxHook([&](const TMessageBoxRequest&) {
+    ++opened;
+    deepest = std::max(deepest, ++depth);
+    ticksInBox = 0;
+    // Up while the dwell fires twice, or a second box comes.
+    PumpUntil([&] { return ticksInBox >= 2 || depth > 1; }, 10000);
+    --depth;
+    return IDOK;
+  });
+  WriteConfig(config);
+  Application->CreateForm(FrmMain);
+  TNotifyEvent dwell = FrmMain->Timer1->OnTimer;
+  FrmMain->Timer1->OnTimer = [&](TObject* sender) {
+    ++ticksInBox;
+    dwell(sender);
+  };
+  FrmMain->Show();
+  ASSERT_TRUE(PumpUntil([&] { return opened >= 3; }, 30000));
+  EXPECT_EQ(deepest, 1);
+  EXPECT_GE(ticksInBox, 2);
+}
+
 TEST_F(ShowWindow, WithoutEnabledEffectsPicturesChangeInOneFrame) {
   std::vector<std::string> config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
   std::erase(config, "I_Effects=149;");

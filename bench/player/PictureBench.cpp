@@ -1,0 +1,202 @@
+// What a picture near the size limits costs the show: the whole
+// TFrmMain::ShowImage call (the main thread, and so the exit input, waits for
+// it) and the peak memory it takes, for pictures far larger than the screen.
+// The floor is one screen-sized copy of the backdrop. Run headless
+// (QT_QPA_PLATFORM=offscreen) or on a display.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "platform/graphics/Picture.h"
+#include "player/MainUnit.h"
+#include "player/SaveFileUnit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A gradient with fine stripes, written row by row so that no picture-sized buffer exists.
+bool WriteJpeg(const std::string& path, int w, int h, bool progressive) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  jpeg_compress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, f);
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 80, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+  while (info.next_scanline < info.image_height) {
+    const int y = static_cast<int>(info.next_scanline);
+    for (int x = 0; x < w; ++x) {
+      row[3 * x] = static_cast<uint8_t>(x * 255 / w);
+      row[3 * x + 1] = static_cast<uint8_t>(y * 255 / h);
+      row[3 * x + 2] = static_cast<uint8_t>(((x / 7) ^ (y / 5)) & 1 ? 200 : 40);
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return fclose(f) == 0;
+}
+
+void Put16(std::ofstream& out, uint32_t v) { out.put(static_cast<char>(v & 0xFF)).put(static_cast<char>(v >> 8 & 0xFF)); }
+void Put32(std::ofstream& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+// A 1-bit .bmp of w x h, stripes.
+bool WriteMonoBmp(const std::string& path, int w, int h) {
+  std::ofstream out(path, std::ios::binary);
+  const uint32_t stride = ((static_cast<uint32_t>(w) + 31) / 32) * 4;
+  const uint32_t bits = 14 + 40 + 8;
+  out.put('B').put('M');
+  Put32(out, bits + stride * static_cast<uint32_t>(h));
+  Put32(out, 0);
+  Put32(out, bits);
+  Put32(out, 40);
+  Put32(out, static_cast<uint32_t>(w));
+  Put32(out, static_cast<uint32_t>(h));
+  Put16(out, 1);
+  Put16(out, 1);
+  for (int i = 0; i < 6; ++i) Put32(out, 0);
+  Put32(out, 0x00000000);
+  Put32(out, 0x00FFFFFF);
+  std::vector<char> row(stride);
+  for (int y = 0; y < h; ++y) {
+    for (uint32_t i = 0; i < stride; ++i) row[i] = static_cast<char>((y / 16) & 1 ? 0xF0 : 0x0F);
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+  }
+  return static_cast<bool>(out);
+}
+
+struct Case {
+  const char* name;
+  int w, h;
+  enum { kJpeg, kProgressiveJpeg, kMonoBmp } kind;
+};
+const Case kCases[] = {
+    {"jpeg_16384x16384", 16384, 16384, Case::kJpeg},
+    {"progressive_jpeg_16384x16384", 16384, 16384, Case::kProgressiveJpeg},
+    {"jpeg_8000x6000", 8000, 6000, Case::kJpeg},
+    {"mono_bmp_16384x16384", 16384, 16384, Case::kMonoBmp},
+    {"mono_bmp_4096x4096", 4096, 4096, Case::kMonoBmp},
+};
+
+std::string Folder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/drowsel-pictures-XXXXXX";
+    return mkdtemp(pattern) ? std::string(pattern) + "/" : std::string();
+  }();
+  return folder;
+}
+
+std::string PictureFor(const Case& c) {
+  const std::string path =
+      Folder() + c.name + (c.kind == Case::kMonoBmp ? ".bmp" : ".jpg");
+  if (std::filesystem::exists(path)) return path;
+  const bool ok = c.kind == Case::kMonoBmp ? WriteMonoBmp(path, c.w, c.h)
+                                            : WriteJpeg(path, c.w, c.h, c.kind == Case::kProgressiveJpeg);
+  return ok ? path : "";
+}
+
+// Peak resident memory since the last reset, in MB.
+double PeakMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return -1;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A show window over the screen, ready for ShowImage: its backdrop captured.
+TFrmMain& ShowWindow() {
+  if (!FrmMain) {
+    DataFolder = Folder();
+    std::ofstream(Folder() + "config.dat", std::ios::binary)
+        << "[Options]\r\nG_LblCaptionFont=Size=12\r\nG_CheckBoxSplash=0\r\nI_ComImagesize=2\r\nI_Effects=1;\r\n";
+    SetMessageBoxHook([](const TMessageBoxRequest&) { return IDOK; });
+    Application->CreateForm(FrmMain);
+    FrmMain->Show();
+    FrmMain->Backdrop->SetSize(Screen->Width(), Screen->Height());
+  }
+  return *FrmMain;
+}
+
+void BM_ShowImage(benchmark::State& state) {
+  const Case& c = kCases[state.range(0)];
+  state.SetLabel(c.name);
+  const std::string path = PictureFor(c);
+  if (path.empty()) return state.SkipWithError("the picture could not be written");
+  TFrmMain& show = ShowWindow();
+  double worst = 0, peak = 0;
+  std::string failure;
+  for (auto _ : state) {
+    ResetPeak();
+    const auto t0 = Clock::now();
+    try {
+      show.ShowImage(path, Folder(), "");
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(s);
+    worst = std::max(worst, s);
+    peak = std::max(peak, PeakMb());
+  }
+  state.counters["worst_ms"] = worst * 1000;
+  state.counters["peak_MB"] = peak;
+  state.counters["refused"] = failure.empty() ? 0 : 1;
+  if (!failure.empty()) state.SetLabel(std::string(c.name) + " refused: " + failure);
+}
+BENCHMARK(BM_ShowImage)->DenseRange(0, std::size(kCases) - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: one screen-sized copy, as the composition makes of the backdrop.
+void BM_ScreenCopyFloor(benchmark::State& state) {
+  TFrmMain& show = ShowWindow();
+  for (auto _ : state) {
+    TBitmap copy;
+    copy.Assign(show.Backdrop.get());
+    benchmark::DoNotOptimize(copy.ScanLine(0));
+  }
+  state.counters["screen_w"] = Screen->Width();
+  state.counters["screen_h"] = Screen->Height();
+}
+BENCHMARK(BM_ScreenCopyFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!getenv("QT_QPA_PLATFORM") && !getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  Application->EnsureRunning();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Application->Shutdown();
+  SetMessageBoxHook(nullptr);
+  std::filesystem::remove_all(Folder());
+  return 0;
+}
