@@ -93,6 +93,44 @@ TEST_F(ShowEndToEnd, PicturesComeInOverTheGradientAndAKeyEndsTheShow) {
   EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
 }
 
+// The demo's third item: a square crossing the stage over the gradient.
+bool IsSquare(TPixel p) { return (p & 0xFFFFFF) == 0xFFB020; }
+
+// The left edge of the square on the screen's middle row, or -1.
+int SquareLeft(const TBitmap& shot) {
+  const TPixel* row = shot.ScanLine(shot.Height() / 2);
+  for (int x = 0; x < shot.Width(); ++x)
+    if (IsSquare(row[x])) return x;
+  return -1;
+}
+
+TEST_F(ShowEndToEnd, TheFlashItemMovesOverTheGradientAndItsEndBringsTheNextPicture) {
+  StartDemo();
+  TBitmap shot;
+  int first = -1;
+  ASSERT_TRUE(WaitForPicture(shot, 40s, [&](const TBitmap& s) { return (first = SquareLeft(s)) >= 0; }))
+      << "no movie on screen\n" << show_->Output();
+  // Beside the square the stage shows the gradient, as left of the stage on the same row.
+  const TPixel* row = shot.ScanLine(shot.Height() / 2 - 60);
+  EXPECT_EQ(row[std::max(first - 5, 0)] & 0xFFFFFF, row[5] & 0xFFFFFF)
+      << "the gradient does not show around the square";
+  EXPECT_TRUE(WaitForPicture(shot, 10s, [&](const TBitmap& s) { return SquareLeft(s) > first + 10; }))
+      << "the square did not move\n" << show_->Output();
+  // It stops on its last frame; after the dwell the next picture comes in.
+  EXPECT_TRUE(WaitForPicture(shot, 20s, [&](const TBitmap& s) { return SquareLeft(s) < 0; }))
+      << "the show stayed on the movie\n" << show_->Output();
+  ASSERT_TRUE(e2e::SendKey("space"));
+  EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
+}
+
+TEST_F(ShowEndToEnd, AKeyEndsTheShowWhileTheMoviePlays) {
+  StartDemo();
+  TBitmap shot;
+  ASSERT_TRUE(WaitForPicture(shot, 40s, [&](const TBitmap& s) { return SquareLeft(s) >= 0; })) << show_->Output();
+  ASSERT_TRUE(e2e::SendKey("space"));
+  EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
+}
+
 TEST_F(ShowEndToEnd, AMouseMoveEndsTheShow) {
   StartDemo();
   TBitmap shot;

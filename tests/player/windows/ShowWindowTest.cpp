@@ -232,6 +232,7 @@ TEST_F(ShowWindow, EndingTheShowJoinsItsThreadAndShowsTheCursorAgain) {
   ShowCursor(false);
 }
 
+// Headless, the Flash control cannot start: the show says so once and passes over Flash items.
 TEST_F(ShowWindow, FlashAndMovieItemsClearThePictureAndThePollingPassesOverThem) {
   const std::string red = WritePicture("red.bmp", 40, 30, kRed);
   Start({"[Options]", "G_LblCaptionFont=Color=clYellow#Size=14", "G_CheckBoxSplash=0", "B_RadioIndex=1",
@@ -248,9 +249,12 @@ TEST_F(ShowWindow, FlashAndMovieItemsClearThePictureAndThePollingPassesOverThem)
   ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
   EXPECT_EQ(FrmMain->CurrentKind, TMediaKind::Image);
   EXPECT_TRUE(FrmMain->Image_Show->Visible());
-  // The movie's file is missing: that is reported, and the show goes on.
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("Resource not found"), std::string::npos) << boxes[0];
+  // The movie's file is missing and the Flash control cannot start: both are reported once, and the show goes on.
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], "Error: Excuse me: Please download the latest version of Flash player at "
+                      "Macromedia`s office web site https://ruffle.rs!");
+  EXPECT_NE(boxes[1].find("Resource not found"), std::string::npos) << boxes[1];
+  EXPECT_FALSE(HasFlash);
 }
 
 TEST_F(ShowWindow, CaptionAtTheBottomCentreOfThePicture) {
