@@ -1,0 +1,227 @@
+#include "player/UnitPreviewWindow.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "effects/TransitionEffects.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Strings.h"
+#include "platform/core/SysUtils.h"
+#include "platform/graphics/Picture.h"
+#include "player/SaveFileUnit.h"
+#include "player/Share.h"
+
+TFrmPreviewWindow* FrmPreviewWindow = nullptr;
+
+namespace {
+
+constexpr TColor kPanelColour = 10841659;  // red 59, green 110, blue 165
+
+// The whole of source resampled smoothly to w x h, its aspect not kept.
+std::unique_ptr<TBitmap> StretchedSmoothly(const TBitmap& source, int w, int h) {
+  auto target = std::make_unique<TBitmap>(w, h);
+  SetStretchBltMode(target->Canvas(), HALFTONE);
+  StretchBlt(target->Canvas(), 0, 0, w, h, source.Canvas(), 0, 0, source.Width(), source.Height(), SRCCOPY);
+  return target;
+}
+
+}  // namespace
+
+HWND PreviewParentHandle(const std::string& Text) {
+  // Window ids are 32-bit; the sign of a decimal id is its top bit.
+  return static_cast<HWND>(static_cast<uint32_t>(StrToInt(Text)));
+}
+
+bool EmbedPreview(HWND Parent) {
+  if (!IsWindow(Parent)) return false;
+  Application->CreateForm(FrmPreviewWindow);
+  FrmPreviewWindow->SetParentWindow(Parent);
+  // A window that went away while the preview was made takes nothing in.
+  if (GetParent(FrmPreviewWindow->Handle()) != Parent) return false;
+  FrmPreviewWindow->Show();
+  GetWindowRect(Parent, &PreviewParentRect);
+  FrmPreviewWindow->SetBounds(0, 0, PreviewParentRect.Width(), PreviewParentRect.Height());
+  return true;
+}
+
+TFrmPreviewWindow::TFrmPreviewWindow(TComponent* AOwner) : TForm(AOwner) {
+  SetBorderStyle(bsNone);
+  SetClientWidth(155);
+  SetClientHeight(114);
+  SetColor(clBtnFace);
+  SetCaption("FrmPreviewWindow");
+
+  PnlTV = new TPanel(this);
+  PnlTV->SetParent(this);
+  PnlTV->SetAlign(alClient);
+  PnlTV->SetBevelOuter(bvNone);
+  PnlTV->SetCaption("");
+  PnlTV->SetColor(kPanelColour);
+
+  Image_Show = new TTransitionBox(this);
+  Image_Show->SetParent(PnlTV);
+  Image_Show->SetAlign(alClient);
+  Image_Show->SetAutoSize(false);
+  Image_Show->SetCenter(true);
+  Image_Show->SetStretch(true);
+  Image_Show->SetColor(clBlack);
+  Image_Show->SetDelay(50);
+  Image_Show->SetStep(5);
+  Image_Show->SetCursor(crHandPoint);
+
+  Timer1 = new TTimer(this);
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(100);
+  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  TimerCheck = new TTimer(this);
+  TimerCheck->SetEnabled(false);
+  TimerCheck->SetInterval(300);
+  TimerCheck->OnTimer = [this](TObject* s) { TimerCheckTimer(s); };
+
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  OnParentWindowResize = [this](TObject* s) { FitParentWindow(s); };
+}
+
+TFrmPreviewWindow::~TFrmPreviewWindow() {
+  if (FrmPreviewWindow == this) FrmPreviewWindow = nullptr;
+}
+
+void TFrmPreviewWindow::FormCreate(TObject*) {
+  Randomize();
+  MediaFiles.Clear();
+  LoadOptions(DataFolder + "config.dat");
+  HideMedia();
+}
+
+void TFrmPreviewWindow::FormShow(TObject*) {
+  if (PlayListMode)
+    PlayList();
+  else
+    ShowPreviewPicture();
+}
+
+void TFrmPreviewWindow::FormDestroy(TObject*) {
+  Timer1->SetEnabled(false);
+  TimerCheck->SetEnabled(false);
+  MediaFiles.Clear();
+}
+
+void TFrmPreviewWindow::FitParentWindow(TObject*) {
+  TRect r;
+  if (GetWindowRect(ParentWindow(), &r)) SetBounds(0, 0, r.Width(), r.Height());
+}
+
+// ---- options ---------------------------------------------------------------
+
+void TFrmPreviewWindow::LoadOptions(const std::string& FileName) {
+  const TIniFile ini(FileName);
+  // A count beyond the cap would only keep the preview on empty items.
+  MediaCount = std::min(ini.ReadInteger("Media", "Number", 0), MaxListItems);
+  for (int i = 0; i < MediaCount; ++i) MediaFiles.Add(ini.ReadString("Media", "Item" + IntToStr(i), ""));
+  ReadEffects(ini);
+  // Read whatever failed before: a preview always knows what to show.
+  PreviewPicture = ini.ReadString("Preview", "EdtPicFile", "");
+  PlayListMode = ini.ReadInteger("Preview", "RadioCheck", 1) == 1;
+}
+
+void TFrmPreviewWindow::ReadEffects(const TIniFile& Ini) {
+  std::string list = Ini.ReadString("Options", "I_Effects", "");
+  for (size_t semi = list.find(';'); semi != std::string::npos; semi = list.find(';')) {
+    int n = 0;
+    // The walk ends at an item that is not a number, as the show's does.
+    if (!TryStrToInt(list.substr(0, semi), n)) return;
+    if (n >= 0 && n < EffectNumbers) EffectOn[static_cast<size_t>(n)] = true;
+    list.erase(0, semi + 1);
+  }
+}
+
+// ---- the two modes -----------------------------------------------------------
+
+void TFrmPreviewWindow::PlayList() {
+  if (MediaCount <= 0) return;
+  MediaIndex = 0;
+  ShowMedia(MediaFiles[0]);
+  TimerCheck->SetEnabled(true);
+}
+
+void TFrmPreviewWindow::ShowPreviewPicture() {
+  HideMedia();
+  if (!FileExists(PreviewPicture)) return;
+  Image_Show->SetVisible(true);
+  try {
+    Image_Show->Picture().LoadFromFile(PreviewPicture);
+  } catch (const std::exception&) {
+    return;  // the box shows its black background
+  }
+  // 0 to 149 over all numbers: 0 brings the picture in at the end of the run, 150 never comes.
+  Image_Show->SetStyle(Random(EffectNumbers));
+  if (!Image_Show->Busy() && !Image_Show->Empty()) Image_Show->Execute();
+}
+
+// ---- one item ------------------------------------------------------------------
+
+void TFrmPreviewWindow::ShowMedia(const std::string& FileName) {
+  CurrentKind = GetMediaKind(FileName);
+  try {
+    HideMedia();
+    if (CurrentKind == "Image") ShowImage(FileName);
+    // Flash movies and video clips have no player here: the check passes them by.
+  } catch (const std::exception&) {
+    // Nothing shows for this item; the check sees it done and the next one follows.
+  }
+}
+
+void TFrmPreviewWindow::ShowImage(const std::string& FileName) {
+  TBitmap converted;
+  {
+    TPicture picture;
+    picture.LoadFromFile(FileName);
+    converted.Assign(picture.Graphic());
+  }
+  // The box fills the panel, also while it is hidden and so not aligned.
+  auto stretched = StretchedSmoothly(converted, PnlTV->ClientWidth(), PnlTV->ClientHeight());
+  Image_Show->SetVisible(true);
+  Image_Show->Picture().SetGraphic(std::move(stretched));
+  StartTransition();
+}
+
+void TFrmPreviewWindow::StartTransition() {
+  const int style = ChooseEffectStyle(EffectOn);
+  // No effect enabled: each picture comes in whole, in one frame.
+  if (style == 0)
+    Image_Show->SetStep(100);
+  else
+    Image_Show->SetStyle(style);
+  if (!Image_Show->Busy() && !Image_Show->Empty()) Image_Show->Execute();
+}
+
+void TFrmPreviewWindow::HideMedia() { Image_Show->SetVisible(false); }
+
+// ---- pacing ------------------------------------------------------------------
+
+void TFrmPreviewWindow::TimerCheckTimer(TObject*) {
+  TimerCheck->SetEnabled(false);
+  bool finished = true;
+  try {
+    finished = ItemFinished();
+  } catch (const std::exception&) {
+    // An item whose state cannot be read counts as done, so the list goes on.
+  }
+  Timer1->SetEnabled(finished);
+  TimerCheck->SetEnabled(true);
+}
+
+bool TFrmPreviewWindow::ItemFinished() const {
+  if (CurrentKind == "Image") return !Image_Show->Busy();
+  return true;
+}
+
+void TFrmPreviewWindow::Timer1Timer(TObject*) {
+  Timer1->SetEnabled(false);
+  ++MediaIndex;
+  if (MediaIndex >= MediaCount) MediaIndex = 0;
+  ShowMedia(MediaFiles[MediaIndex]);
+}

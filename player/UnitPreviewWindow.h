@@ -1,0 +1,65 @@
+#pragma once
+// The preview: the show played small inside another program's window. It
+// plays the media list item after item, with no dwell time, or brings in the
+// one preview picture, as config.dat says.
+#include <string>
+
+#include "effects/TransitionBox.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/StringList.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
+#include "player/MainUnit.h"
+
+class TFrmPreviewWindow : public TForm {
+ public:
+  explicit TFrmPreviewWindow(TComponent* AOwner);
+  ~TFrmPreviewWindow() override;
+
+  // Designed controls, owned by the form.
+  TPanel* PnlTV;
+  TTransitionBox* Image_Show;
+  TTimer* Timer1;
+  TTimer* TimerCheck;
+
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void Timer1Timer(TObject* Sender);
+  void TimerCheckTimer(TObject* Sender);
+
+  void LoadOptions(const std::string& FileName);
+  void PlayList();
+  void ShowPreviewPicture();
+  // Puts one item up; an item that cannot be shown puts nothing up.
+  void ShowMedia(const std::string& FileName);
+  void HideMedia();
+
+  TStringList MediaFiles;
+  int MediaIndex = 0;
+  int MediaCount = 0;
+  bool PlayListMode = false;
+  std::string PreviewPicture;
+  TEffectFlags EffectOn{};
+  std::string CurrentKind;
+
+ private:
+  void ReadEffects(const TIniFile& Ini);
+  void ShowImage(const std::string& FileName);
+  void StartTransition();
+  // Whether the item now showing has run its course.
+  bool ItemFinished() const;
+  // Takes the size of the window it is a child of.
+  void FitParentWindow(TObject* Sender);
+};
+
+extern TFrmPreviewWindow* FrmPreviewWindow;
+
+// Start-up's "/p" step: creates the preview as the main window, makes it a
+// child of Parent, shows it and sizes it to Parent. False, with no preview
+// shown, when Parent names no window or went away meanwhile.
+bool EmbedPreview(HWND Parent);
+
+// A "/p" window id: decimal, or hexadecimal after "0x". Raises EConvertError
+// "'%s' is not a valid integer value" for anything else.
+HWND PreviewParentHandle(const std::string& Text);

@@ -1,0 +1,193 @@
+// The preview under a real X server of its own: another program's window
+// hands its id over with "/p", the saver plays small inside that window and
+// nowhere else, follows its size and ends when it goes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "platform/graphics/Picture.h"
+#include "tests/e2e/E2e.h"
+#include "tools/package/PackageWriter.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr TColor kHostGrey = 0x404040;
+constexpr TPixel kPanelBlue = 0x3B6EA5;  // the preview's own colour where no item shows
+constexpr TPixel kOrange = 0xFF8000;
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TPixel At(const TBitmap& b, int x, int y) { return b.ScanLine(y)[x] & 0xFFFFFF; }
+
+// Pixels (every 4th) of the rectangle that differ between two screenshots.
+int DifferentPixels(const TBitmap& a, const TBitmap& b, const TRect& r) {
+  int differ = 0;
+  for (int y = r.Top; y < r.Bottom; y += 4)
+    for (int x = r.Left; x < r.Right; x += 4) differ += At(a, x, y) != At(b, x, y);
+  return differ;
+}
+
+// Pixels (every 4th) outside the rectangle that differ between two screenshots.
+int DifferentPixelsOutside(const TBitmap& a, const TBitmap& b, const TRect& r) {
+  int differ = 0;
+  for (int y = 0; y < a.Height(); y += 4)
+    for (int x = 0; x < a.Width(); x += 4)
+      if (x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom) differ += At(a, x, y) != At(b, x, y);
+  return differ;
+}
+
+class PreviewEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    x_ = e2e::XServer::Start(640, 480);
+    if (!x_) GTEST_SKIP() << "no X server (Xvfb) could be started";
+    char pattern[] = "/tmp/drowsel-preview-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    home_ = pattern;
+    fs::create_directories(home_ / "data");
+    fs::create_directories(home_ / "run");
+    fs::permissions(home_ / "run", fs::perms::owner_all);
+  }
+  void TearDown() override {
+    saver_.reset();
+    x_.reset();
+    if (!home_.empty()) fs::remove_all(home_);
+  }
+
+  void Start(const std::string& program, const std::vector<std::string>& args) {
+    saver_ = e2e::Process::Start(program, args,
+                                 {{"XDG_DATA_HOME", (home_ / "data").string()},
+                                  {"XDG_RUNTIME_DIR", (home_ / "run").string()}});
+    ASSERT_TRUE(saver_);
+  }
+
+  // A saver of our own: the program with a package of config.dat and a preview picture.
+  std::string PictureModeSaver() {
+    const fs::path data = home_ / "data" / "drowsel" / "Preview Test";
+    TBitmap picture(64, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) picture.ScanLine(y)[x] = kOrange;
+    SaveBitmapToFile(picture, (home_ / "preview.bmp").string());
+    const std::string config = "[Options]\r\nI_Effects=149;\r\n[Media]\r\nNumber=0\r\n[Preview]\r\nRadioCheck=0\r\n"
+                               "EdtPicFile=" + (data / "preview.bmp").string() + "\r\n";
+    std::vector<uint8_t> program = StripEmptyTrailer(ReadBytes(DROWSEL_PROGRAM));
+    const auto package = BuildPackage("drowsel-preview-test.tmp",
+                                      {{"preview.bmp", ReadBytes(home_ / "preview.bmp")},
+                                       {"config.dat", {config.begin(), config.end()}}});
+    program.insert(program.end(), package.begin(), package.end());
+    const fs::path saver = home_ / "Preview Test";
+    std::ofstream(saver, std::ios::binary)
+        .write(reinterpret_cast<const char*>(program.data()), static_cast<std::streamsize>(program.size()));
+    ::chmod(saver.c_str(), 0755);
+    return saver.string();
+  }
+
+  // The first screenshot that passes the check, taken until the timeout.
+  static bool WaitForShot(TBitmap& shot, std::chrono::milliseconds timeout,
+                          const std::function<bool(const TBitmap&)>& check) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      if (e2e::Screenshot(shot) && shot.Width() > 0 && check(shot)) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+  // The one window inside the host: the preview, with its rectangle on the screen.
+  static std::optional<TRect> PreviewRect(const e2e::ForeignWindow& host) {
+    const auto children = e2e::ChildWindows(host.Id());
+    if (children.size() != 1) return std::nullopt;
+    return e2e::WindowRect(children[0]);
+  }
+
+  std::unique_ptr<e2e::XServer> x_;
+  std::unique_ptr<e2e::Process> saver_;
+  fs::path home_;
+};
+
+TEST_F(PreviewEndToEnd, PicturesChangeInsideTheHostOnlyFollowItsSizeAndEndWithIt) {
+  e2e::ForeignWindow host(100, 80, 200, 150, kHostGrey);
+  ASSERT_TRUE(host.Valid());
+  TBitmap before;
+  ASSERT_TRUE(e2e::Screenshot(before));
+  Start(DROWSEL_DEMO_SAVER, {"/p", std::to_string(host.Id())});
+  const TRect inside = Bounds(100, 80, 200, 150);
+  // A picture: neither the host's grey nor the preview's own blue at the centre.
+  const auto picture = [](const TBitmap& shot) {
+    const TPixel p = At(shot, 200, 155);
+    return p != kHostGrey && p != kPanelBlue && p != 0;
+  };
+  TBitmap first, later;
+  ASSERT_TRUE(WaitForShot(first, 20s, picture)) << saver_->Output();
+  ASSERT_TRUE(WaitForShot(later, 20s, [&](const TBitmap& shot) {
+    return picture(shot) && DifferentPixels(first, shot, inside) > 200;
+  })) << "the picture never changed\n" << saver_->Output();
+  EXPECT_EQ(DifferentPixelsOutside(before, first, inside), 0);
+  EXPECT_EQ(DifferentPixelsOutside(before, later, inside), 0);
+  const auto placed = PreviewRect(host);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(*placed, inside);
+
+  host.Resize(300, 220);
+  const TRect grown = Bounds(100, 80, 300, 220);
+  TBitmap resized;
+  EXPECT_TRUE(WaitForShot(resized, 10s, [&](const TBitmap& shot) {
+    const auto r = PreviewRect(host);
+    return r && *r == grown && At(shot, 100 + 295, 80 + 215) != kHostGrey;
+  })) << saver_->Output();
+  EXPECT_EQ(DifferentPixelsOutside(before, resized, grown), 0);
+
+  host.Destroy();
+  EXPECT_EQ(saver_->WaitExit(5000), std::optional<int>(0)) << saver_->Output();
+}
+
+TEST_F(PreviewEndToEnd, PictureModeBringsInThePreviewPicture) {
+  e2e::ForeignWindow host(50, 50, 160, 120, kHostGrey);
+  ASSERT_TRUE(host.Valid());
+  Start(PictureModeSaver(), {"/p", std::to_string(host.Id())});
+  TBitmap shot;
+  EXPECT_TRUE(WaitForShot(shot, 20s, [](const TBitmap& s) {
+    return At(s, 50, 50) == kOrange && At(s, 209, 169) == kOrange && At(s, 210, 170) != kOrange;
+  })) << saver_->Output();
+  host.Destroy();
+  EXPECT_EQ(saver_->WaitExit(5000), std::optional<int>(0)) << saver_->Output();
+}
+
+TEST_F(PreviewEndToEnd, AnIdThatNamesNoWindowEndsAtOnceAndSilently) {
+  for (const char* id : {"0", "-1", "0x3ffffff", "4194303"}) {
+    SCOPED_TRACE(id);
+    Start(DROWSEL_DEMO_SAVER, {"/p", id});
+    EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(0)) << saver_->Output();
+  }
+  // A host that goes while the saver starts.
+  auto host = std::make_unique<e2e::ForeignWindow>(10, 10, 100, 80);
+  Start(DROWSEL_DEMO_SAVER, {"/p", std::to_string(host->Id())});
+  host.reset();
+  EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(0)) << saver_->Output();
+}
+
+TEST_F(PreviewEndToEnd, AMissingOrUnreadableIdIsAnApplicationError) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"/p"}, {"/p", "abc"}}) {
+    SCOPED_TRACE(args.size());
+    Start(DROWSEL_DEMO_SAVER, args);
+    const auto box = e2e::WaitForWindowNamed("Application Error", 15000);
+    ASSERT_TRUE(box) << saver_->Output();
+    ASSERT_TRUE(e2e::SendKey("Return", *box));
+    EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(1)) << saver_->Output();
+  }
+}
+
+}  // namespace
