@@ -17,6 +17,8 @@ TFrmPreviewWindow* FrmPreviewWindow = nullptr;
 namespace {
 
 constexpr TColor kPanelColour = 10841659;  // red 59, green 110, blue 165
+// About 230 pictures at the designed size.
+constexpr size_t kStretchedBudget = 16u << 20;
 
 // The whole of source resampled smoothly to w x h, its aspect not kept.
 std::unique_ptr<TBitmap> StretchedSmoothly(const TBitmap& source, int w, int h) {
@@ -175,17 +177,30 @@ void TFrmPreviewWindow::ShowMedia(const std::string& FileName) {
 }
 
 void TFrmPreviewWindow::ShowImage(const std::string& FileName) {
+  // The box fills the panel, also while it is hidden and so not aligned.
+  auto picture = StretchedPicture(FileName, PnlTV->ClientWidth(), PnlTV->ClientHeight());
+  Image_Show->SetVisible(true);
+  Image_Show->Picture().SetGraphic(std::move(picture));
+  StartTransition();
+}
+
+std::unique_ptr<TBitmap> TFrmPreviewWindow::StretchedPicture(const std::string& FileName, int Width, int Height) {
+  if (stretched_.Width != Width || stretched_.Height != Height) stretched_ = {Width, Height, 0, {}};
+  if (auto kept = stretched_.Pictures.find(FileName); kept != stretched_.Pictures.end())
+    return std::make_unique<TBitmap>(kept->second);
   TBitmap converted;
   {
     TPicture picture;
     picture.LoadFromFile(FileName);
     converted.Assign(picture.Graphic());
   }
-  // The box fills the panel, also while it is hidden and so not aligned.
-  auto stretched = StretchedSmoothly(converted, PnlTV->ClientWidth(), PnlTV->ClientHeight());
-  Image_Show->SetVisible(true);
-  Image_Show->Picture().SetGraphic(std::move(stretched));
-  StartTransition();
+  auto result = StretchedSmoothly(converted, Width, Height);
+  const size_t bytes = static_cast<size_t>(Width) * static_cast<size_t>(Height) * sizeof(TPixel);
+  if (stretched_.Bytes + bytes <= kStretchedBudget) {
+    stretched_.Pictures.emplace(FileName, *result);
+    stretched_.Bytes += bytes;
+  }
+  return result;
 }
 
 void TFrmPreviewWindow::StartTransition() {

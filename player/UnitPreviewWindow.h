@@ -2,7 +2,10 @@
 // The preview: the show played small inside another program's window. It
 // plays the media list item after item, with no dwell time, or brings in the
 // one preview picture, as config.dat says.
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "effects/TransitionBox.h"
 #include "platform/core/IniFiles.h"
@@ -46,11 +49,21 @@ class TFrmPreviewWindow : public TForm {
  private:
   void ReadEffects(const TIniFile& Ini);
   void ShowImage(const std::string& FileName);
+  // The picture stretched smoothly to Width x Height; raises when it cannot be read.
+  std::unique_ptr<TBitmap> StretchedPicture(const std::string& FileName, int Width, int Height);
   void StartTransition();
   // Whether the item now showing has run its course.
   bool ItemFinished() const;
   // Takes the size of the window it is a child of.
   void FitParentWindow(TObject* Sender);
+
+  // Pictures already stretched to the preview's size, up to a budget of
+  // bytes, so that a list coming round again is not decoded again.
+  struct TStretchedPictures {
+    int Width = 0, Height = 0;
+    size_t Bytes = 0;
+    std::unordered_map<std::string, TBitmap> Pictures;
+  } stretched_;
 };
 
 extern TFrmPreviewWindow* FrmPreviewWindow;
