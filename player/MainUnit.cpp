@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <utility>
+#include <variant>
 
 #include "effects/TransitionEffects.h"
 #include "platform/core/Colors.h"
@@ -16,10 +17,7 @@
 #include "player/ShowUnit.h"
 
 TFrmMain* FrmMain = nullptr;
-bool HasFlash = false;
 bool MuteMusic = false;
-bool MusicStopped = false;
-int MusicStarted = 0;
 std::unique_ptr<TMediaThread> MediaThread;
 
 namespace {
@@ -216,7 +214,7 @@ void TFrmMain::FormShow(TObject*) {
   // From here on the exit input is watched, also while the splash is up.
   Application->OnMessage = [this](MSG& Msg, bool& Handled) { AppMessage(Msg, Handled); };
   try {
-    if (G_CheckBoxSplash && FileExists(G_EdtSplash)) ShowSplash();
+    if (Options.G_CheckBoxSplash && FileExists(Options.G_EdtSplash)) ShowSplash();
   } catch (const std::exception& e) {
     // A splash that cannot be loaded is reported, but the show still starts.
     Application->HandleException(e);
@@ -226,13 +224,13 @@ void TFrmMain::FormShow(TObject*) {
 
 void TFrmMain::ShowSplash() {
   Application->CreateForm(FrmShow);
-  FrmShow->Image1->Picture().LoadFromFile(G_EdtSplash);
+  FrmShow->Image1->Picture().LoadFromFile(Options.G_EdtSplash);
   FrmShow->SetClientHeight(FrmShow->Image1->Height());
   FrmShow->SetClientWidth(FrmShow->Image1->Width());
   TRzLabel& label = *FrmShow->LblCaption;
-  label.SetCaption(G_EdtLoad);
+  label.SetCaption(Options.G_EdtLoad);
   label.SetTop(FrmShow->ClientHeight() - 30);
-  label.SetLeft((FrmShow->ClientWidth() - label.TextWidth(G_EdtLoad)) / 2);
+  label.SetLeft((FrmShow->ClientWidth() - label.TextWidth(Options.G_EdtLoad)) / 2);
   FrmShow->Invalidate();
   FrmShow->ShowModal();
   std::exchange(FrmShow, nullptr)->Free();
@@ -262,7 +260,8 @@ void TFrmMain::StartMediaThread() {
 void TFrmMain::AppMessage(MSG& Msg, bool&) {
   TPoint cursor;
   GetCursorPos(&cursor);
-  if (IsExitInput(Msg.message, cursor, StartCursor, G_CheckMove, G_CheckClick, G_CheckKey)) Close();
+  if (IsExitInput(Msg.message, cursor, StartCursor, Options.G_CheckMove, Options.G_CheckClick, Options.G_CheckKey))
+    Close();
 }
 
 void TFrmMain::Timer2Timer(TObject*) {
@@ -270,9 +269,9 @@ void TFrmMain::Timer2Timer(TObject*) {
   CaptureScreen(*Backdrop);
   Image_Show->BgPicture().Assign(Backdrop.get());
   Image_Show->Invalidate();
-  LblCaption->SetVisible(G_CheckCaption);
+  LblCaption->SetVisible(Options.G_CheckCaption);
   if (MediaCount <= 0) return;
-  MediaIndex = FirstMediaIndex(MediaOrder, MediaCount);
+  MediaIndex = FirstMediaIndex(Options.MediaOrder, MediaCount);
   try {
     ShowMedia(MediaIndex);
   } catch (...) {
@@ -286,7 +285,7 @@ void TFrmMain::Timer2Timer(TObject*) {
 
 void TFrmMain::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
-  MediaIndex = NextMediaIndex(MediaOrder, MediaIndex, MediaCount);
+  MediaIndex = NextMediaIndex(Options.MediaOrder, MediaIndex, MediaCount);
   ShowMedia(MediaIndex);
 }
 
@@ -295,7 +294,7 @@ void TFrmMain::ShowMedia(int Index) {
   const std::string caption = MediaCaptions[Index];
   CurrentKind = GetMediaKind(file);
   HideOtherMedia(CurrentKind);
-  if (CurrentKind == "Image") {
+  if (CurrentKind == TMediaKind::Image) {
     Image_Show->SetVisible(true);
     ShowImage(file, DataFolder, caption);
     StartTransition();
@@ -314,13 +313,13 @@ void TFrmMain::StartTransition() {
   if (!Image_Show->Busy() && !Image_Show->Empty()) Image_Show->Execute();
 }
 
-void TFrmMain::HideOtherMedia(const std::string& Kind) {
-  if (Kind == "Image") {
+void TFrmMain::HideOtherMedia(TMediaKind Kind) {
+  if (Kind == TMediaKind::Image) {
     TimerFlash->SetEnabled(false);
-  } else if (Kind == "Flash") {
+  } else if (Kind == TMediaKind::Flash) {
     Image_Show->SetVisible(false);
     Image_Show->SetPicture(nullptr);
-  } else if (Kind == "Movie") {
+  } else if (Kind == TMediaKind::Movie) {
     TimerFlash->SetEnabled(false);
     Image_Show->SetVisible(false);
     Image_Show->SetPicture(nullptr);
@@ -335,7 +334,7 @@ void TFrmMain::ShowImage(const std::string& FileName, const std::string& Folder,
   TBitmap converted;
   converted.Assign(picture.Graphic());
   const int SW = Screen->Width(), SH = Screen->Height();
-  const TRect place = FitPicture(I_ComImagesize, converted.Width(), converted.Height(), SW, SH);
+  const TRect place = FitPicture(Options.I_ComImagesize, converted.Width(), converted.Height(), SW, SH);
   const int x = place.Left, y = place.Top, w = place.Width(), h = place.Height();
 
   TBitmap scaled;
@@ -366,7 +365,7 @@ void TFrmMain::ShowImage(const std::string& FileName, const std::string& Folder,
   Image_Show->Picture().SetGraphic(std::make_unique<TBitmap>(std::move(composed)));
   Image_Show->Invalidate();
 
-  if (G_CheckCaption) {
+  if (Options.G_CheckCaption) {
     LblCaption->SetCaption(Caption);
     LblCaption->SetParent(Image_Show);
     LblCaption->BringToFront();
@@ -377,12 +376,74 @@ void TFrmMain::ShowImage(const std::string& FileName, const std::string& Folder,
 
 void TFrmMain::PlaceCaption(TControl& Holder, const std::string& Caption) {
   TPoint at;
-  if (CaptionPlace(G_ComCaption, LblCaption->TextWidth(Caption), LblCaption->TextHeight(Caption), Holder.Width(),
+  if (CaptionPlace(Options.G_ComCaption, LblCaption->TextWidth(Caption), LblCaption->TextHeight(Caption), Holder.Width(),
                    Holder.Height(), at))
     LblCaption->SetBounds(at.X, at.Y, LblCaption->Width(), LblCaption->Height());
 }
 
 // ---- options ---------------------------------------------------------------
+
+// One key of the Options section: where it lands, its default as the settings
+// file's table gives it, and what puts the keys read so far to use.
+struct TFrmMain::TOptionKey {
+  const char* Name;
+  std::variant<int TShowOptions::*, bool TShowOptions::*, std::string TShowOptions::*> Field;
+  const char* Default;
+  void (TFrmMain::*Land)(const TIniFile&) = nullptr;
+};
+
+std::span<const TFrmMain::TOptionKey> TFrmMain::OptionKeys() {
+  using O = TShowOptions;
+  using F = TFrmMain;
+  static const TOptionKey keys[] = {
+      {"MediaOrder", &O::MediaOrder, "0"},
+      {"G_CheckCaption", &O::G_CheckCaption, "1"},
+      {"G_CheckLine", &O::G_CheckLine, "1", &F::LandCaptionStyle},
+      {"G_ColorCaption", &O::G_ColorCaption, "clblack", &F::LandCaptionColour},
+      {"G_ComCaption", &O::G_ComCaption, "4"},
+      {"G_LblCaptionFont", &O::G_LblCaptionFont, "", &F::LandCaptionFont},
+      {"G_CheckMove", &O::G_CheckMove, "1"},
+      {"G_CheckClick", &O::G_CheckClick, "1"},
+      {"G_CheckKey", &O::G_CheckKey, "1"},
+      {"G_CheckBoxSplash", &O::G_CheckBoxSplash, "1"},
+      {"G_EdtSplash", &O::G_EdtSplash, ""},
+      {"G_EdtLoad", &O::G_EdtLoad, ""},
+      {"B_RadioIndex", &O::B_RadioIndex, "1"},
+      {"B_ColorSoild", &O::B_ColorSoild, "clBlack"},
+      {"B_ColorFrom", &O::B_ColorFrom, "clNavy"},
+      {"B_ColorTo", &O::B_ColorTo, "clBlack"},
+      {"B_ComGradient", &O::B_ComGradient, "4"},
+      {"B_EdtPic", &O::B_EdtPic, ""},
+      {"B_ComImgStyle", &O::B_ComImgStyle, "0", &F::LandBackground},
+      {"I_ComImagesize", &O::I_ComImagesize, "0"},
+      {"I_EdtTime", &O::I_EdtTime, "4", &F::LandDwell},
+      {"I_Effects", &O::I_Effects, "", &F::LandEffects},
+      {"I_CheckMask", &O::I_CheckMask, "0"},
+      {"I_ImgMask", &O::I_ImgMask, "", &F::LandMasks},
+      {"V_ComVideoSize", &O::V_ComVideoSize, "0"},
+      {"V_CheckMuteAudio", &O::V_CheckMuteAudio, "1", &F::LoadMediaAndMusic},  // the lists come next
+      {"F_RadioFlash", &O::F_RadioFlash, "1"},
+      {"F_ColorFlash", &O::F_ColorFlash, "clBlack"},
+      {"F_ComFlashSize", &O::F_ComFlashSize, "0"},
+      {"F_CheckMute", &O::F_CheckMute, "1"},
+  };
+  return keys;
+}
+
+void TFrmMain::ReadOption(const TIniFile& Ini, const TOptionKey& Key) {
+  std::visit(
+      [&](auto member) {
+        auto& value = Options.*member;
+        using T = std::remove_reference_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::string>)
+          value = Ini.ReadString("Options", Key.Name, Key.Default);
+        else if constexpr (std::is_same_v<T, bool>)
+          value = Ini.ReadBool("Options", Key.Name, StrToInt(Key.Default) != 0);
+        else
+          value = Ini.ReadInteger("Options", Key.Name, StrToInt(Key.Default));
+      },
+      Key.Field);
+}
 
 void TFrmMain::LoadOptions(const std::string& FileName) {
   const TIniFile ini(FileName);
@@ -392,7 +453,7 @@ void TFrmMain::LoadOptions(const std::string& FileName) {
     return;
   }
   try {
-    LoadOptionSteps(ini);
+    LoadOptionKeys(ini);
   } catch (...) {
     // Whatever failed, the show must stay closable by its configured input.
     ReadExitOptions(ini);
@@ -401,79 +462,76 @@ void TFrmMain::LoadOptions(const std::string& FileName) {
 }
 
 void TFrmMain::ReadExitOptions(const TIniFile& Ini) {
-  G_CheckMove = Ini.ReadBool("Options", "G_CheckMove", true);
-  G_CheckClick = Ini.ReadBool("Options", "G_CheckClick", true);
-  G_CheckKey = Ini.ReadBool("Options", "G_CheckKey", true);
+  for (const TOptionKey& key : OptionKeys()) {
+    const std::string_view name = key.Name;
+    if (name == "G_CheckMove" || name == "G_CheckClick" || name == "G_CheckKey") ReadOption(Ini, key);
+  }
 }
 
-void TFrmMain::LoadOptionSteps(const TIniFile& Ini) {
-  LoadCaptionOptions(Ini);
-  ReadExitOptions(Ini);
-  G_CheckBoxSplash = Ini.ReadBool("Options", "G_CheckBoxSplash", true);
-  G_EdtSplash = Ini.ReadString("Options", "G_EdtSplash", "");
-  G_EdtLoad = Ini.ReadString("Options", "G_EdtLoad", "");
-  LoadBackgroundOptions(Ini);
-  I_ComImagesize = Ini.ReadInteger("Options", "I_ComImagesize", 0);
-  I_EdtTime = Ini.ReadInteger("Options", "I_EdtTime", 4);
-  Timer1->SetInterval(DwellInterval(I_EdtTime));
-  LoadEffectsAndMasks(Ini);
-  V_ComVideoSize = Ini.ReadInteger("Options", "V_ComVideoSize", 0);
-  V_CheckMuteAudio = Ini.ReadBool("Options", "V_CheckMuteAudio", true);
-  LoadMediaAndMusic(Ini);
-  // No Flash control exists yet, so the Flash background colour is not read.
-  HasFlash = false;
-  F_ComFlashSize = Ini.ReadInteger("Options", "F_ComFlashSize", 0);
-  F_CheckMute = Ini.ReadBool("Options", "F_CheckMute", true);
+// The keys in order, each put to use as soon as it is read: the first that
+// fails ends the reading, and the keys after it keep their zero values.
+void TFrmMain::LoadOptionKeys(const TIniFile& Ini) {
+  for (const TOptionKey& key : OptionKeys()) {
+    ReadOption(Ini, key);
+    if (key.Land) (this->*key.Land)(Ini);
+  }
 }
 
-void TFrmMain::LoadCaptionOptions(const TIniFile& Ini) {
-  TFont font = LblCaption->Font();
-  MediaOrder = Ini.ReadInteger("Options", "MediaOrder", 0);
-  G_CheckCaption = Ini.ReadBool("Options", "G_CheckCaption", true);
-  LblCaption->SetTextStyle(Ini.ReadBool("Options", "G_CheckLine", true) ? tsRaised : tsNormal);
-  const TColor c = StringToColor(Ini.ReadString("Options", "G_ColorCaption", "clblack"));
+void TFrmMain::LandCaptionStyle(const TIniFile&) {
+  LblCaption->SetTextStyle(Options.G_CheckLine ? tsRaised : tsNormal);
+}
+
+void TFrmMain::LandCaptionColour(const TIniFile&) {
+  const TColor c = StringToColor(Options.G_ColorCaption);
   LblCaption->SetHighlightColor(c);
   LblCaption->SetShadowColor(c);
-  G_ComCaption = Ini.ReadInteger("Options", "G_ComCaption", 4);
-  TextToFont(Ini.ReadString("Options", "G_LblCaptionFont", ""), font);
+}
+
+void TFrmMain::LandCaptionFont(const TIniFile&) {
+  TFont font = LblCaption->Font();
+  TextToFont(Options.G_LblCaptionFont, font);
   LblCaption->SetFont(font);
 }
 
-void TFrmMain::LoadBackgroundOptions(const TIniFile& Ini) {
-  const int t = Ini.ReadInteger("Options", "B_RadioIndex", 1);
+void TFrmMain::LandBackground(const TIniFile&) {
+  const TShowOptions& o = Options;
+  const int t = o.B_RadioIndex;
   BackGround->SetVisible(t != 1);
   if (t == 1) {
-    SetColor(StringToColor(Ini.ReadString("Options", "B_ColorSoild", "clBlack")));
+    SetColor(StringToColor(o.B_ColorSoild));
   } else if (t == 2) {
     BackGround->SetShowGradient(true);
     BackGround->SetShowImage(false);
-    BackGround->SetGradientColorStart(StringToColor(Ini.ReadString("Options", "B_ColorFrom", "clNavy")));
-    BackGround->SetGradientColorStop(StringToColor(Ini.ReadString("Options", "B_ColorTo", "clBlack")));
-    const int g = Ini.ReadInteger("Options", "B_ComGradient", 4);
+    BackGround->SetGradientColorStart(StringToColor(o.B_ColorFrom));
+    BackGround->SetGradientColorStop(StringToColor(o.B_ColorTo));
+    const int g = o.B_ComGradient;
     if (g >= 0 && g < static_cast<int>(kGradients.size())) BackGround->SetGradientDirection(kGradients[static_cast<size_t>(g)]);
   } else if (t == 3) {
-    const std::string p = Ini.ReadString("Options", "B_EdtPic", "");
-    if (FileExists(p)) {
+    if (FileExists(o.B_EdtPic)) {
       BackGround->SetShowGradient(false);
       BackGround->SetShowImage(true);
-      BackGround->Image().LoadFromFile(p);
-      const int s = Ini.ReadInteger("Options", "B_ComImgStyle", 0);
-      if (s == 1) BackGround->SetImageStyle(isStretch);
-      if (s == 2) BackGround->SetImageStyle(isTiled);
+      BackGround->Image().LoadFromFile(o.B_EdtPic);
+      if (o.B_ComImgStyle == 1) BackGround->SetImageStyle(isStretch);
+      if (o.B_ComImgStyle == 2) BackGround->SetImageStyle(isTiled);
     } else {
       SetColor(clBlack);
     }
   }
 }
 
-void TFrmMain::LoadEffectsAndMasks(const TIniFile& Ini) {
-  ForEachListItem(Ini.ReadString("Options", "I_Effects", ""), [this](const std::string& item) {
+void TFrmMain::LandDwell(const TIniFile&) { Timer1->SetInterval(DwellInterval(Options.I_EdtTime)); }
+
+void TFrmMain::LandEffects(const TIniFile&) {
+  ForEachListItem(Options.I_Effects, [this](const std::string& item) {
     const int n = StrToInt(item);
     // Numbers without a transition are passed over.
     if (n >= 0 && n < EffectNumbers) EffectOn[static_cast<size_t>(n)] = true;
   });
-  if (!Ini.ReadBool("Options", "I_CheckMask", false)) return;
-  ForEachListItem(Ini.ReadString("Options", "I_ImgMask", ""), [this](const std::string& item) {
+}
+
+void TFrmMain::LandMasks(const TIniFile&) {
+  if (!Options.I_CheckMask) return;
+  ForEachListItem(Options.I_ImgMask, [this](const std::string& item) {
     // Names beyond the last slot are passed over.
     if (MaskCount < MaskSlots) Masks[static_cast<size_t>(++MaskCount)] = item + ".jpg";
   });

@@ -4,6 +4,7 @@
 // configured mouse or key input.
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "effects/TransitionBox.h"
@@ -13,6 +14,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/rz/RzBackground.h"
 #include "platform/rz/RzLabel.h"
+#include "player/Share.h"
 #include "player/ThreadUnit.h"
 
 constexpr int EffectNumbers = 150;
@@ -20,6 +22,42 @@ constexpr int MaskSlots = 99;
 // The most media or music items read.
 constexpr int MaxListItems = 10000;
 using TEffectFlags = std::array<bool, EffectNumbers>;
+
+// The Options section of config.dat as read: one member per key, in the
+// order of the settings file's table. Colours and fonts stay texts; they
+// are converted where they are put to use.
+struct TShowOptions {
+  int MediaOrder = 0;
+  bool G_CheckCaption = false;
+  bool G_CheckLine = false;
+  std::string G_ColorCaption;
+  int G_ComCaption = 0;
+  std::string G_LblCaptionFont;
+  bool G_CheckMove = false;
+  bool G_CheckClick = false;
+  bool G_CheckKey = false;
+  bool G_CheckBoxSplash = false;
+  std::string G_EdtSplash;
+  std::string G_EdtLoad;
+  int B_RadioIndex = 0;
+  std::string B_ColorSoild;
+  std::string B_ColorFrom;
+  std::string B_ColorTo;
+  int B_ComGradient = 0;
+  std::string B_EdtPic;
+  int B_ComImgStyle = 0;
+  int I_ComImagesize = 0;
+  int I_EdtTime = 0;
+  std::string I_Effects;
+  bool I_CheckMask = false;
+  std::string I_ImgMask;
+  int V_ComVideoSize = 0;
+  bool V_CheckMuteAudio = false;
+  int F_RadioFlash = 0;
+  std::string F_ColorFlash;
+  int F_ComFlashSize = 0;
+  bool F_CheckMute = false;
+};
 
 class TFrmMain : public TForm {
  public:
@@ -43,47 +81,37 @@ class TFrmMain : public TForm {
 
   void LoadOptions(const std::string& FileName);
   void ShowMedia(int Index);
-  void HideOtherMedia(const std::string& Kind);
+  void HideOtherMedia(TMediaKind Kind);
   void ShowImage(const std::string& FileName, const std::string& Folder, const std::string& Caption);
 
   TPoint StartCursor;
   std::unique_ptr<TBitmap> Backdrop;
-  int MediaOrder = 0;
-  int G_ComCaption = 0;
-  bool G_CheckCaption = false;
-  bool G_CheckMove = false;
-  bool G_CheckClick = false;
-  bool G_CheckKey = false;
-  bool G_CheckBoxSplash = false;
-  std::string G_EdtSplash;
-  std::string G_EdtLoad;
+  // Zero, false and empty until LoadOptions has read them.
+  TShowOptions Options;
   TStringList MediaFiles;
   TStringList MediaCaptions;
   int MediaIndex = 0;
   int MediaCount = 0;
-  int I_ComImagesize = 0;
-  int I_EdtTime = 0;
   int MaskCount = 0;
   TEffectFlags EffectOn{};
   std::array<std::string, MaskSlots + 1> Masks;  // slots 1 to 99
-  int F_ComFlashSize = 0;
-  bool F_CheckMute = false;
-  int V_ComVideoSize = 0;
-  bool V_CheckMuteAudio = false;
-  std::string CurrentKind;
-  int FlashFrame = 0;
-  int FlashTotalFrames = 0;
-  int FlashLastFrame = 0;
-  int MusicIndex = 0;
+  TMediaKind CurrentKind = TMediaKind::None;
   int MusicMode = 0;
   TStringList MusicFiles;
 
  private:
-  void LoadOptionSteps(const TIniFile& Ini);
+  struct TOptionKey;
+  static std::span<const TOptionKey> OptionKeys();
+  void ReadOption(const TIniFile& Ini, const TOptionKey& Key);
   void ReadExitOptions(const TIniFile& Ini);
-  void LoadCaptionOptions(const TIniFile& Ini);
-  void LoadBackgroundOptions(const TIniFile& Ini);
-  void LoadEffectsAndMasks(const TIniFile& Ini);
+  void LoadOptionKeys(const TIniFile& Ini);
+  void LandCaptionStyle(const TIniFile& Ini);
+  void LandCaptionColour(const TIniFile& Ini);
+  void LandCaptionFont(const TIniFile& Ini);
+  void LandBackground(const TIniFile& Ini);
+  void LandDwell(const TIniFile& Ini);
+  void LandEffects(const TIniFile& Ini);
+  void LandMasks(const TIniFile& Ini);
   void LoadMediaAndMusic(const TIniFile& Ini);
   void ShowSplash();
   void StartTransition();
@@ -96,10 +124,7 @@ class TFrmMain : public TForm {
 extern TFrmMain* FrmMain;
 
 // The show's state shared with its threads (one show window per process).
-extern bool HasFlash;
-extern bool MuteMusic;
-extern bool MusicStopped;
-extern int MusicStarted;
+extern bool MuteMusic;  // the item now showing wants the music stopped
 extern std::unique_ptr<TMediaThread> MediaThread;
 // Given to the Flash control as its movie, it unloads the one that plays.
 inline constexpr const char* PlaceholderMovie = "c:\\sym.swf";

@@ -34,15 +34,15 @@ void WriteIniString(const std::string& section, const std::string& key, const st
   TIniFile(fileName).WriteString(section, key, value);
 }
 
-std::string GetMediaKind(const std::string& fileName) {
+TMediaKind GetMediaKind(const std::string& fileName) {
   std::string name = LowerCase(fileName);
   name = name.substr(static_cast<size_t>(LastDelimiter("\\:", name)));
   size_t dot = name.rfind('.');
   std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-  if (ext == ".swf") return "Flash";
+  if (ext == ".swf") return TMediaKind::Flash;
   if (ext == ".avi" || ext == ".asf" || ext == ".mpg" || ext == ".mpeg" || ext == ".wm" || ext == ".wmv")
-    return "Movie";
-  return "Image";
+    return TMediaKind::Movie;
+  return TMediaKind::Image;
 }
 
 void MaskBlend(TBitmap& Source, TBitmap& Mask, TBitmap& Destination) {

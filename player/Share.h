@@ -26,8 +26,10 @@ std::string ReadIniString(const std::string& section, const std::string& key, co
 void WriteIniString(const std::string& section, const std::string& key, const std::string& value,
                     const std::string& fileName);
 
-// "Flash", "Movie" or "Image", by the extension of the file-name part.
-std::string GetMediaKind(const std::string& fileName);
+// How the show and the preview handle a media item; None only before the first.
+enum class TMediaKind { None, Image, Flash, Movie };
+// Flash, Movie or Image, by the extension of the file-name part.
+TMediaKind GetMediaKind(const std::string& fileName);
 
 // destination := (source * m + destination * (255 - m)) div 255 per colour byte,
 // m the mask's blue byte; all three become 24-bit, the destination the source's size.

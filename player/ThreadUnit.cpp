@@ -16,9 +16,12 @@ void TMediaThread::Execute() {
 
 void TMediaThread::CheckMedia() {
   TFrmMain& form = *FrmMain;
-  if (form.CurrentKind == "Image") form.Timer1->SetEnabled(!form.Image_Show->Busy());
-  // Flash and movie items have no player yet: they count as finished at once,
-  // so the dwell passes and the next item follows.
-  if (form.CurrentKind == "Flash") form.Timer1->SetEnabled(true);
-  if (form.CurrentKind == "Movie") form.Timer1->SetEnabled(true);
+  switch (form.CurrentKind) {
+    case TMediaKind::Image: form.Timer1->SetEnabled(!form.Image_Show->Busy()); break;
+    // Flash and movie items have no player yet: they count as finished at once,
+    // so the dwell passes and the next item follows.
+    case TMediaKind::Flash:
+    case TMediaKind::Movie: form.Timer1->SetEnabled(true); break;
+    case TMediaKind::None: break;
+  }
 }

@@ -169,7 +169,7 @@ void TFrmPreviewWindow::ShowMedia(const std::string& FileName) {
   CurrentKind = GetMediaKind(FileName);
   try {
     HideMedia();
-    if (CurrentKind == "Image") ShowImage(FileName);
+    if (CurrentKind == TMediaKind::Image) ShowImage(FileName);
     // Flash movies and video clips have no player here: the check passes them by.
   } catch (const std::exception&) {
     // Nothing shows for this item; the check sees it done and the next one follows.
@@ -230,7 +230,7 @@ void TFrmPreviewWindow::TimerCheckTimer(TObject*) {
 }
 
 bool TFrmPreviewWindow::ItemFinished() const {
-  if (CurrentKind == "Image") return !Image_Show->Busy();
+  if (CurrentKind == TMediaKind::Image) return !Image_Show->Busy();
   return true;
 }
 

@@ -44,7 +44,7 @@ class TFrmPreviewWindow : public TForm {
   bool PlayListMode = false;
   std::string PreviewPicture;
   TEffectFlags EffectOn{};
-  std::string CurrentKind;
+  TMediaKind CurrentKind = TMediaKind::None;
 
  private:
   void ReadEffects(const TIniFile& Ini);

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libxcb1-dev
+  qt6-base-dev libxcb1-dev qt6-webengine-dev qt6-webchannel-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
   zlib1g-dev libjpeg62-turbo-dev libgif-dev
@@ -30,6 +30,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_if_needed apt-get update -qq
   sudo_if_needed apt-get install -y -qq "${missing[@]}"
 fi
+
+# Ruffle, the Flash player that the Flash control runs.
+(cd platform/flash/ruffle && npm ci --no-audit --no-fund --loglevel=error)
 
 # The SMTP test peer.
 if [ -f tests/bugmail/peer/package.json ]; then

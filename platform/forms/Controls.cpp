@@ -624,8 +624,12 @@ void TWinControl::EraseBackground(TCanvas& canvas, const TRect& r) {
 
 void TWinControl::PaintWindow(TCanvas& /*canvas*/) {}
 
-void TWinControl::PaintGraphicChildren(const TRect& r) {
-  TCanvas& canvas = surface_->Canvas();
+void TWinControl::PaintGraphicChildrenOver(TBitmap& Beneath) {
+  Beneath.Canvas().SelectClipRgn(nullptr);
+  PaintGraphicChildren(Beneath.Canvas(), Rect(0, 0, Beneath.Width(), Beneath.Height()));
+}
+
+void TWinControl::PaintGraphicChildren(TCanvas& canvas, const TRect& r) {
   for (TControl* c : controls_) {
     auto* g = dynamic_cast<TGraphicControl*>(c);
     if (!g || !g->Visible() || g->Width() <= 0 || g->Height() <= 0) continue;
@@ -651,7 +655,7 @@ void TWinControl::PaintCycle(const TRect& r) {
   }
   PaintWindow(canvas);
   canvas.SelectClipRgn(&clip);
-  PaintGraphicChildren(r);
+  PaintGraphicChildren(canvas, r);
   canvas.SelectClipRgn(nullptr);
 }
 

@@ -234,6 +234,9 @@ class TWinControl : public TControl {
 
   // Draws this control (background, Paint, graphic children) into canvas at (x, y).
   void PaintTo(TCanvas& canvas, int x, int y);
+  // Paints the graphic children over Beneath, a bitmap of this control's size
+  // standing for its own drawing (for controls whose widget draws itself).
+  void PaintGraphicChildrenOver(TBitmap& Beneath);
 
   // The widget behind the control, for the platform's own layers (media, capture).
   QWidget* Widget() const;
@@ -273,7 +276,7 @@ class TWinControl : public TControl {
   void ApplyGeometry();
   void UpdateShowing();
   void PaintCycle(const TRect& r);
-  void PaintGraphicChildren(const TRect& r);
+  void PaintGraphicChildren(TCanvas& canvas, const TRect& r);
   void SendSize();
   TGraphicControl* GraphicChildAt(int x, int y) const;
   // Hands a mouse message to the graphic child it falls on; true when one took it.

@@ -9,13 +9,13 @@
 namespace {
 
 TEST(Share, MediaKindByExtensionOnly) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\Media\\Intro.SWF", "Flash"}, {"clip.MPEG", "Movie"},   {"a.avi", "Movie"},
-      {"b.asf", "Movie"},                {"c.mpg", "Movie"},       {"d.wm", "Movie"},
-      {"e.WMV", "Movie"},                {"song.mp3", "Image"},    {"photo.png", "Image"},
-      {"a.swf.jpg", "Image"},            {"noext", "Image"},       {"D:\\movies.avi\\x", "Image"},
-      {"c:x.swf", "Flash"},              {"pic.JPEG", "Image"},    {"", "Image"},
-      {"a/b.swf", "Flash"},              {"dir.swf/x", "Image"},   {"name.", "Image"},  // "/" splits nothing
+  constexpr TMediaKind F = TMediaKind::Flash, M = TMediaKind::Movie, I = TMediaKind::Image;
+  const std::pair<const char*, TMediaKind> cases[] = {
+      {"C:\\Media\\Intro.SWF", F}, {"clip.MPEG", M},   {"a.avi", M},     {"b.asf", M},
+      {"c.mpg", M},                {"d.wm", M},        {"e.WMV", M},     {"song.mp3", I},
+      {"photo.png", I},            {"a.swf.jpg", I},   {"noext", I},     {"D:\\movies.avi\\x", I},
+      {"c:x.swf", F},              {"pic.JPEG", I},    {"", I},          {"a/b.swf", F},
+      {"dir.swf/x", I},            {"name.", I},  // "/" splits nothing
   };
   for (const auto& [name, kind] : cases) EXPECT_EQ(GetMediaKind(name), kind) << name;
 }

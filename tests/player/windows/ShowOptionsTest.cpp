@@ -46,8 +46,8 @@ TEST_F(ShowOptions, WithoutOptionsNothingIsReadNotEvenTheListsButTheShowCanBeLef
   EXPECT_EQ(f.MediaFiles.Count(), 0);
   EXPECT_EQ(f.MusicFiles.Count(), 0);
   EXPECT_EQ(f.Timer1->Interval(), 4000u);
-  EXPECT_FALSE(f.G_CheckCaption);
-  EXPECT_TRUE(f.G_CheckMove && f.G_CheckClick && f.G_CheckKey);
+  EXPECT_FALSE(f.Options.G_CheckCaption);
+  EXPECT_TRUE(f.Options.G_CheckMove && f.Options.G_CheckClick && f.Options.G_CheckKey);
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -56,9 +56,10 @@ TEST_F(ShowOptions, DefaultsAndTheDwell) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   EXPECT_EQ(f.Timer1->Interval(), 7000u);
   EXPECT_FALSE(f.Timer1->Enabled());
-  EXPECT_EQ(f.G_ComCaption, 4);
-  EXPECT_TRUE(f.G_CheckCaption && f.G_CheckMove && f.G_CheckClick && f.G_CheckKey && f.G_CheckBoxSplash);
-  EXPECT_TRUE(f.V_CheckMuteAudio && f.F_CheckMute);
+  const TShowOptions& o = f.Options;
+  EXPECT_EQ(o.G_ComCaption, 4);
+  EXPECT_TRUE(o.G_CheckCaption && o.G_CheckMove && o.G_CheckClick && o.G_CheckKey && o.G_CheckBoxSplash);
+  EXPECT_TRUE(o.V_CheckMuteAudio && o.F_CheckMute);
   EXPECT_EQ(f.LblCaption->TextStyle(), tsRaised);
   EXPECT_EQ(f.LblCaption->Font().Color, clYellow);
   EXPECT_EQ(f.LblCaption->Font().Size, 20);
@@ -73,8 +74,8 @@ TEST_F(ShowOptions, CaptionLookAndPlace) {
   EXPECT_EQ(f.LblCaption->TextStyle(), tsNormal);
   EXPECT_EQ(f.LblCaption->HighlightColor(), clRed);
   EXPECT_EQ(f.LblCaption->ShadowColor(), clRed);
-  EXPECT_EQ(f.G_ComCaption, 1);
-  EXPECT_FALSE(f.G_CheckCaption);
+  EXPECT_EQ(f.Options.G_ComCaption, 1);
+  EXPECT_FALSE(f.Options.G_CheckCaption);
 }
 
 TEST_F(ShowOptions, EnabledEffects) {
@@ -165,9 +166,9 @@ TEST_F(ShowOptions, ExitOptionsSurviveAFailedEarlierOption) {
     TFrmMain& f = Load({bad, "G_CheckMove=0", "G_CheckClick=1", "G_CheckKey=1", "I_EdtTime=9"},
                        {"[Media]", "Number=1", "Item0=a.jpg"});
     EXPECT_EQ(boxes.size(), 1u) << bad;
-    EXPECT_FALSE(f.G_CheckMove);
-    EXPECT_TRUE(f.G_CheckClick);
-    EXPECT_TRUE(f.G_CheckKey);
+    EXPECT_FALSE(f.Options.G_CheckMove);
+    EXPECT_TRUE(f.Options.G_CheckClick);
+    EXPECT_TRUE(f.Options.G_CheckKey);
     // The rest of the reading stopped at the failure.
     EXPECT_EQ(f.Timer1->Interval(), 4000u);
     EXPECT_EQ(f.MediaCount, 0);

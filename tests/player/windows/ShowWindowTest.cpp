@@ -203,14 +203,14 @@ TEST_F(ShowWindow, FlashAndMovieItemsClearThePictureAndThePollingPassesOverThem)
          "Item1=" + Folder() + "clip.SWF", "Item2=" + Folder() + "film.wmv"});
   ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
   ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 1; }));
-  EXPECT_EQ(FrmMain->CurrentKind, "Flash");
+  EXPECT_EQ(FrmMain->CurrentKind, TMediaKind::Flash);
   EXPECT_FALSE(FrmMain->Image_Show->Visible());
   EXPECT_TRUE(FrmMain->Image_Show->Empty());
   ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 2; }));
-  EXPECT_EQ(FrmMain->CurrentKind, "Movie");
+  EXPECT_EQ(FrmMain->CurrentKind, TMediaKind::Movie);
   EXPECT_FALSE(FrmMain->Image_Show->Visible());
   ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
-  EXPECT_EQ(FrmMain->CurrentKind, "Image");
+  EXPECT_EQ(FrmMain->CurrentKind, TMediaKind::Image);
   EXPECT_TRUE(FrmMain->Image_Show->Visible());
   EXPECT_TRUE(boxes.empty());
 }

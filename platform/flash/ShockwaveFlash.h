@@ -1,0 +1,92 @@
+#pragma once
+// The Flash control: plays SWF movies with Ruffle inside a web view whose
+// page is see-through, so that what lies behind the control shows where the
+// movie draws nothing. The layer reads the movie's header itself, so
+// TotalFrames is known as soon as Movie is set, and adds a frame report to
+// ActionScript 1 and 2 movies as it loads them, so CurrentFrame is the frame
+// on screen; for ActionScript 3 movies it follows the movie's clock.
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Controls.h"
+
+class QWidget;
+namespace flash_detail {
+class FlashView;
+class FlashPage;
+}
+
+// The control cannot be created, or a call on it failed.
+class EOleError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TShockwaveFlash : public TWinControl {
+ public:
+  // Starts the engine; raises EOleError when it or Ruffle's files are missing.
+  explicit TShockwaveFlash(TComponent* AOwner);
+  ~TShockwaveFlash() override;
+
+  // A file that is not a readable SWF movie (a placeholder, say) unloads.
+  const std::string& Movie() const { return movie_; }
+  void SetMovie(const std::string& Movie);
+  // 0 low, 1 high, others medium; for the next movie loaded.
+  int Quality() const { return quality_; }
+  void SetQuality(int Quality) { quality_ = Quality; }
+  // A colour as 0x00BBGGRR under the movie; negative: none, what lies behind shows.
+  int BackgroundColor() const { return backgroundColor_; }
+  void SetBackgroundColor(int Color);
+  int TotalFrames() const { return totalFrames_; }
+  // The movie always fills the control; 100 (and 0) show all of it.
+  void Zoom(int Factor);
+  void Play();
+  // Frames counted from 0; beyond the last frame, the last.
+  void GotoFrame(int Frame);
+  int CurrentFrame() const;
+
+  // The folder of Ruffle's files and the page; empty: the installed or built one.
+  static void SetFilesFolder(const std::string& Folder);
+  static std::string FilesFolder();
+
+  // Whether the page is up and the engine has loaded a first movie.
+  bool EngineReady() const;
+  // Counts the frame reports received (for waiting on the movie's start).
+  int FrameReports() const { return frameReports_; }
+
+ protected:
+  // Input that reaches the default handling is passed on to the movie.
+  void WndProc(TMessage& message) override;
+
+ private:
+  friend class flash_detail::FlashView;
+  friend class flash_detail::FlashPage;
+  void PageReady();
+  void FrameReported(int load, int frame);
+  void LoadCurrent(int startFrame, bool play);
+  void CommitGoto();
+  bool Clocked() const { return actionScript3_ && !movieBytes_.empty(); }
+  // ActionScript 3 movies: CurrentFrame follows the time since this frame began.
+  void StartClockAt(int frame);
+  double ClockRate() const { return std::max(frameRate_, 1.0); }
+
+  flash_detail::FlashView* view_ = nullptr;  // owned by the widget
+  std::string movie_;
+  std::vector<uint8_t> movieBytes_;  // as loaded, frame reports added
+  int quality_ = 1;
+  int backgroundColor_ = -1;
+  int totalFrames_ = 0;
+  double frameRate_ = 12;
+  bool actionScript3_ = false;
+  int currentFrame_ = 0;
+  int load_ = 0;  // reports of earlier loads are stale
+  int frameReports_ = 0;
+  bool passOn_ = false;
+  int pendingGoto_ = -1;
+  bool pendingPlay_ = false;
+  std::chrono::steady_clock::time_point clockStart_;
+};

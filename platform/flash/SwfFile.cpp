@@ -1,0 +1,223 @@
+#include "platform/flash/SwfFile.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr size_t kHeaderSize = 8;  // signature, version, file length
+// The RECT, the rate and count, and the first tag (the file attributes): all
+// that the header reading needs of a compressed body.
+constexpr size_t kHeadLimit = 17 + 4 + 10 + 4;
+constexpr uint16_t kTagEnd = 0, kTagShowFrame = 1, kTagDoAction = 12, kTagFileAttributes = 69;
+constexpr uint8_t kActionEnd = 0x00, kActionPlay = 0x06, kActionStop = 0x07, kActionGotoFrame = 0x81,
+                  kActionGetUrl = 0x83;
+constexpr uint8_t kAttributeActionScript3 = 0x08;
+
+uint16_t U16(TSwfBytes b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint32_t U32(TSwfBytes b, size_t at) {
+  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
+         static_cast<uint32_t>(b[at + 3]) << 24;
+}
+void PutU16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  PutU16(out, v & 0xFFFF);
+  PutU16(out, v >> 16);
+}
+
+bool HasSignature(TSwfBytes file, char first) {
+  return file.size() >= 3 && file[0] == static_cast<uint8_t>(first) && file[1] == 'W' && file[2] == 'S';
+}
+
+// One tag of the body: where it starts, its code, and where its data lie.
+struct TTag {
+  uint16_t Code = 0;
+  size_t Start = 0, Data = 0, End = 0;
+};
+
+// The tag at offset At, or nullopt when it runs past the end.
+std::optional<TTag> TagAt(TSwfBytes body, size_t at) {
+  if (body.size() < 2 || at > body.size() - 2) return std::nullopt;
+  const uint16_t head = U16(body, at);
+  TTag tag{static_cast<uint16_t>(head >> 6), at, at + 2, 0};
+  size_t length = head & 0x3F;
+  if (length == 0x3F) {
+    if (tag.Data > body.size() - 4) return std::nullopt;
+    length = U32(body, tag.Data);
+    tag.Data += 4;
+  }
+  if (length > body.size() - tag.Data) return std::nullopt;
+  tag.End = tag.Data + length;
+  return tag;
+}
+
+// Where the tags start in a body (the data after the 8 header bytes).
+std::optional<size_t> FirstTag(TSwfBytes body) {
+  if (body.empty()) return std::nullopt;
+  const size_t at = SwfRectSize(body[0]) + 4;
+  if (at > body.size()) return std::nullopt;
+  return at;
+}
+
+void PutTag(std::vector<uint8_t>& out, uint16_t code, const std::vector<uint8_t>& data) {
+  if (data.size() < 0x3F) {
+    PutU16(out, static_cast<uint32_t>(code << 6 | data.size()));
+  } else {
+    PutU16(out, static_cast<uint32_t>(code << 6 | 0x3F));
+    PutU32(out, static_cast<uint32_t>(data.size()));
+  }
+  out.insert(out.end(), data.begin(), data.end());
+}
+
+void PutString(std::vector<uint8_t>& out, const std::string& s) {
+  out.insert(out.end(), s.begin(), s.end());
+  out.push_back(0);
+}
+
+// getURL("FSCommand:<command>", "<frame>"): the FSCommand reaches the page.
+void PutFrameReport(std::vector<uint8_t>& actions, int frame) {
+  const std::string url = std::string("FSCommand:") + SwfFrameCommand, target = std::to_string(frame);
+  actions.push_back(kActionGetUrl);
+  PutU16(actions, static_cast<uint32_t>(url.size() + target.size() + 2));
+  PutString(actions, url);
+  PutString(actions, target);
+}
+
+void PutJump(std::vector<uint8_t>& actions, const TSwfStart& start) {
+  actions.push_back(kActionGotoFrame);
+  PutU16(actions, 2);
+  PutU16(actions, static_cast<uint32_t>(std::clamp(start.Frame, 0, 0xFFFF)));
+  actions.push_back(start.Play ? kActionPlay : kActionStop);
+}
+
+}  // namespace
+
+std::optional<uint32_t> SwfBits(TSwfBytes Bytes, size_t First, unsigned Count) {
+  if (Count > 32 || First > Bytes.size() * 8 || Count > Bytes.size() * 8 - First) return std::nullopt;
+  uint32_t value = 0;
+  for (size_t bit = First; bit < First + Count; ++bit) value = value << 1 | ((Bytes[bit / 8] >> (7 - bit % 8)) & 1u);
+  return value;
+}
+
+size_t SwfRectSize(uint8_t First) { return (5 + 4 * static_cast<size_t>(First >> 3) + 7) / 8; }
+
+std::optional<TSwfRect> ReadSwfRect(TSwfBytes Bytes) {
+  if (Bytes.empty() || SwfRectSize(Bytes[0]) > Bytes.size()) return std::nullopt;
+  const unsigned n = Bytes[0] >> 3;
+  const TSwfBytes rect = Bytes.first(SwfRectSize(Bytes[0]));
+  return TSwfRect{*SwfBits(rect, 5, n), *SwfBits(rect, 5 + n, n), *SwfBits(rect, 5 + 2 * n, n),
+                  *SwfBits(rect, 5 + 3 * n, n)};
+}
+
+std::vector<uint8_t> InflateSwfBody(TSwfBytes Body, size_t Limit) {
+  std::vector<uint8_t> out;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) throw ESwfError("The compressed movie cannot be read");
+  z.next_in = const_cast<Bytef*>(Body.data());
+  constexpr size_t kChunk = 1 << 16;
+  size_t fed = 0;
+  int rc = Z_OK;
+  while (out.size() < Limit && rc == Z_OK) {
+    if (z.avail_in == 0) {
+      const size_t take = std::min<size_t>(Body.size() - fed, std::numeric_limits<uInt>::max());
+      if (take == 0) break;  // the stream stops early: what came out is all there is
+      z.next_in = const_cast<Bytef*>(Body.data() + fed);
+      z.avail_in = static_cast<uInt>(take);
+      fed += take;
+    }
+    const size_t before = out.size(), room = std::min(kChunk, Limit - before);
+    out.resize(before + room);
+    z.next_out = out.data() + before;
+    z.avail_out = static_cast<uInt>(room);
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.resize(before + room - z.avail_out);
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) rc = Z_OK;  // wants more input
+  }
+  inflateEnd(&z);
+  if (rc != Z_OK && rc != Z_STREAM_END) throw ESwfError("The compressed movie is damaged");
+  return out;
+}
+
+bool IsFws(TSwfBytes File) { return HasSignature(File, 'F'); }
+bool IsCws(TSwfBytes File) { return HasSignature(File, 'C'); }
+
+std::optional<TSwfInfo> ReadSwfInfo(TSwfBytes File) {
+  if ((!IsFws(File) && !IsCws(File)) || File.size() < kHeaderSize) return std::nullopt;
+  std::vector<uint8_t> inflated;
+  TSwfBytes body = File.subspan(kHeaderSize);
+  if (IsCws(File)) {
+    inflated = InflateSwfBody(body, kHeadLimit);
+    body = inflated;
+  }
+  const auto rect = ReadSwfRect(body);
+  const auto tags = FirstTag(body);
+  if (!rect || !tags) return std::nullopt;
+  TSwfInfo info{IsCws(File), File[3], *rect, U16(body, *tags - 4) / 256.0, U16(body, *tags - 2), false};
+  if (const auto tag = TagAt(body, *tags); tag && tag->Code == kTagFileAttributes && tag->End > tag->Data)
+    info.ActionScript3 = (body[tag->Data] & kAttributeActionScript3) != 0;
+  return info;
+}
+
+std::optional<std::vector<uint8_t>> InflatedSwf(TSwfBytes File, size_t Limit) {
+  if ((!IsFws(File) && !IsCws(File)) || File.size() < kHeaderSize) return std::nullopt;
+  std::vector<uint8_t> out(File.begin(), File.begin() + kHeaderSize);
+  out[0] = 'F';
+  if (IsCws(File)) {
+    const std::vector<uint8_t> body = InflateSwfBody(File.subspan(kHeaderSize), Limit);
+    out.insert(out.end(), body.begin(), body.end());
+  } else {
+    out.insert(out.end(), File.begin() + kHeaderSize, File.begin() + static_cast<std::ptrdiff_t>(
+                                                                        std::min(File.size(), kHeaderSize + Limit)));
+  }
+  std::vector<uint8_t> length;
+  PutU32(length, static_cast<uint32_t>(std::min<size_t>(out.size(), UINT32_MAX)));
+  std::copy(length.begin(), length.end(), out.begin() + 4);
+  return out;
+}
+
+int SwfFramesPresent(TSwfBytes Fws) {
+  if (Fws.size() < kHeaderSize) return 0;
+  const TSwfBytes body = Fws.subspan(kHeaderSize);
+  const auto first = FirstTag(body);
+  int frames = 0;
+  for (auto tag = first ? TagAt(body, *first) : std::nullopt; tag && tag->Code != kTagEnd; tag = TagAt(body, tag->End))
+    frames += tag->Code == kTagShowFrame;
+  return frames;
+}
+
+std::vector<uint8_t> WithFrameReports(TSwfBytes Fws, const TSwfStart& Start) {
+  if (Fws.size() < kHeaderSize) return {Fws.begin(), Fws.end()};
+  const TSwfBytes body = Fws.subspan(kHeaderSize);
+  const auto first = FirstTag(body);
+  if (!first) return {Fws.begin(), Fws.end()};
+  std::vector<uint8_t> out(Fws.begin(), Fws.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + *first));
+  size_t at = *first;
+  int frame = 0;
+  for (auto tag = TagAt(body, at); tag; tag = TagAt(body, at)) {
+    if (tag->Code == kTagShowFrame) {
+      std::vector<uint8_t> actions;
+      if (frame == 0 && Start.Frame >= 0)
+        PutJump(actions, Start);  // the frame jumped to reports itself
+      else
+        PutFrameReport(actions, frame);
+      actions.push_back(kActionEnd);
+      PutTag(out, kTagDoAction, actions);
+      ++frame;
+    }
+    out.insert(out.end(), body.begin() + static_cast<std::ptrdiff_t>(tag->Start),
+               body.begin() + static_cast<std::ptrdiff_t>(tag->End));
+    at = tag->End;
+    if (tag->Code == kTagEnd) break;
+  }
+  out.insert(out.end(), body.begin() + static_cast<std::ptrdiff_t>(at), body.end());
+  std::vector<uint8_t> length;
+  PutU32(length, static_cast<uint32_t>(std::min<size_t>(out.size(), UINT32_MAX)));
+  std::copy(length.begin(), length.end(), out.begin() + 4);
+  return out;
+}

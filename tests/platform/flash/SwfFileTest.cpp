@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "platform/flash/SwfFile.h"
+#include "tools/swf/SwfWriter.h"
+
+namespace {
+
+std::vector<uint8_t> Compressed(const std::vector<uint8_t>& body) {
+  uLongf size = compressBound(body.size());
+  std::vector<uint8_t> out(size);
+  compress(out.data(), &size, body.data(), body.size());
+  out.resize(size);
+  return out;
+}
+
+// The tags of an FWS movie as (code, data) in order.
+std::vector<std::pair<int, std::vector<uint8_t>>> Tags(const std::vector<uint8_t>& fws) {
+  std::vector<std::pair<int, std::vector<uint8_t>>> tags;
+  size_t at = 8 + SwfRectSize(fws[8]) + 4;
+  while (at + 2 <= fws.size()) {
+    const int head = fws[at] | fws[at + 1] << 8;
+    size_t length = head & 0x3F, data = at + 2;
+    if (length == 0x3F) {
+      length = fws[data] | fws[data + 1] << 8 | fws[data + 2] << 16 | static_cast<size_t>(fws[data + 3]) << 24;
+      data += 4;
+    }
+    tags.emplace_back(head >> 6, std::vector<uint8_t>(fws.begin() + data, fws.begin() + data + length));
+    at = data + length;
+    if ((head >> 6) == 0) break;
+  }
+  return tags;
+}
+
+TEST(SwfBits, ReadsAcrossByteBoundariesAndRefusesToReadPastTheEnd) {
+  const std::vector<uint8_t> bytes = {0b10110011, 0b01011100, 0xFF, 0x00, 0x80};
+  struct Case {
+    size_t first;
+    unsigned count;
+    std::optional<uint32_t> value;
+  } cases[] = {
+      {0, 1, 1u}, {0, 5, 0b10110u}, {5, 7, 0b0110101u}, {7, 15, 0b101011100111111u}, {0, 32, 0xB35CFF00u},
+      {39, 1, 0u}, {32, 1, 1u}, {33, 8, std::nullopt}, {0, 33, std::nullopt}, {40, 0, 0u}, {41, 0, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SwfBits(bytes, c.first, c.count), c.value) << c.first << "+" << c.count;
+}
+
+TEST(SwfInfo, ReadsSizeRateCountAndScriptKindOfPlainAndCompressedMovies) {
+  for (const bool compressed : {false, true})
+    for (const bool as3 : {false, true}) {
+      TSwfMovie m;
+      m.Width = 550, m.Height = 400, m.Frames = 77, m.Rate = 24.5, m.Compressed = compressed, m.ActionScript3 = as3;
+      const auto info = ReadSwfInfo(WriteSwf(m));
+      ASSERT_TRUE(info);
+      EXPECT_EQ(info->Compressed, compressed);
+      EXPECT_EQ(info->Frame.XMax, 11000u);
+      EXPECT_EQ(info->Frame.YMax, 8000u);
+      EXPECT_EQ(info->FrameCount, 77);
+      EXPECT_DOUBLE_EQ(info->FrameRate, 24.5);
+      EXPECT_EQ(info->ActionScript3, as3);
+    }
+}
+
+TEST(SwfInfo, OtherFilesAndShortOnesHaveNoHeaderAndABrokenStreamRaises) {
+  const std::vector<uint8_t> movie = WriteSwf({});
+  const std::vector<uint8_t> zws = {'Z', 'W', 'S', 13, 40, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0};
+  for (const auto& bytes : {zws, jpeg, std::vector<uint8_t>(movie.begin(), movie.begin() + 11),
+                            std::vector<uint8_t>(movie.begin(), movie.begin() + 3), std::vector<uint8_t>{}})
+    EXPECT_FALSE(ReadSwfInfo(bytes));
+  const std::vector<uint8_t> broken = {'C', 'W', 'S', 10, 0, 0, 0, 0, 0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_THROW(ReadSwfInfo(broken), ESwfError);
+}
+
+TEST(SwfInfo, ACompressedBodyIsInflatedOnlyAsFarAsAsked) {
+  // A body of 64 MB of zeros behind the header: a few kilobytes on disk.
+  std::vector<uint8_t> body = {0x78};  // Nbits 15, then zeros
+  body.resize(64u << 20);
+  std::vector<uint8_t> file = {'C', 'W', 'S', 10, 0xFF, 0xFF, 0xFF, 0xFF};
+  const std::vector<uint8_t> packed = Compressed(body);
+  file.insert(file.end(), packed.begin(), packed.end());
+  ASSERT_LT(file.size(), 100000u);
+  EXPECT_EQ(InflateSwfBody(std::span(file).subspan(8), 100).size(), 100u);
+  EXPECT_TRUE(ReadSwfInfo(file));
+  EXPECT_EQ(InflatedSwf(file, 4096)->size(), 8u + 4096u);
+}
+
+TEST(FrameReports, EachFrameReportsItsNumberAndTheMovieKeepsItsTagsAndCount) {
+  TSwfMovie m;
+  m.Frames = 4;
+  m.StopAt = 2;
+  const std::vector<uint8_t> plain = WriteSwf(m), reported = WithFrameReports(plain);
+  EXPECT_EQ(reported[4] | reported[5] << 8 | reported[6] << 16 | reported[7] << 24, static_cast<int>(reported.size()));
+  EXPECT_EQ(ReadSwfInfo(reported)->FrameCount, 4);
+  EXPECT_EQ(SwfFramesPresent(reported), 4);
+  // Without the reports, the same tags in the same order.
+  auto tags = Tags(reported);
+  std::vector<std::pair<int, std::vector<uint8_t>>> kept;
+  int frame = 0;
+  for (size_t i = 0; i < tags.size(); ++i) {
+    if (tags[i].first == 1) {
+      ASSERT_GT(i, 0u);
+      const auto& action = tags[i - 1];
+      ASSERT_EQ(action.first, 12);
+      const std::string text(action.second.begin(), action.second.end());
+      EXPECT_NE(text.find(std::string("FSCommand:") + SwfFrameCommand + '\0' + std::to_string(frame) + '\0'),
+                std::string::npos);
+      kept.pop_back();
+      ++frame;
+    }
+    kept.push_back(tags[i]);
+  }
+  EXPECT_EQ(frame, 4);
+  EXPECT_EQ(kept, Tags(plain));
+}
+
+TEST(FrameReports, AStartJumpsOnTheFirstFrameAndDamagedTagsPassUnchanged) {
+  TSwfMovie m;
+  m.Frames = 3;
+  const std::vector<uint8_t> plain = WriteSwf(m);
+  const auto tags = Tags(WithFrameReports(plain, {2, false}));
+  const auto first = std::find_if(tags.begin(), tags.end(), [](const auto& t) { return t.first == 12; });
+  ASSERT_NE(first, tags.end());
+  EXPECT_EQ(first->second, (std::vector<uint8_t>{0x81, 2, 0, 2, 0, 0x07, 0x00}));  // go to frame 2, stop
+  // A tag that claims more bytes than follow ends the walk; the rest is kept.
+  std::vector<uint8_t> damaged = plain;
+  damaged.resize(damaged.size() - 10);
+  damaged.push_back(0xFF);
+  damaged.push_back(0xFF);
+  const std::vector<uint8_t> out = WithFrameReports(damaged);
+  EXPECT_TRUE(std::equal(damaged.end() - 4, damaged.end(), out.end() - 4));
+  EXPECT_LE(SwfFramesPresent(damaged), 3);
+}
+
+}  // namespace
