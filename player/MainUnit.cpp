@@ -10,6 +10,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
 #include "platform/core/SysUtils.h"
+#include "platform/flash/SwfFile.h"
 #include "platform/graphics/Picture.h"
 #include "player/SaveFileUnit.h"
 #include "player/Share.h"
@@ -18,6 +19,8 @@
 
 TFrmMain* FrmMain = nullptr;
 bool MuteMusic = false;
+TMyFlash* FlashPlayer = nullptr;
+bool HasFlash = false;
 std::unique_ptr<TMediaThread> MediaThread;
 
 namespace {
@@ -25,6 +28,12 @@ namespace {
 constexpr int kCaptionMargin = 10;
 constexpr int kDefaultWidth = 320;
 constexpr int kDefaultHeight = 240;
+constexpr int kSwfWidth = 480, kSwfHeight = 320;
+constexpr int kTwipsPerPixel = 20;
+constexpr int kSwfHeaderSize = 8;
+constexpr int kWatchdogStep = 10;
+constexpr const char* kNoFlashMessage =
+    "Excuse me: Please download the latest version of Flash player at Macromedia`s office web site ";
 
 constexpr std::array<TGradientDirection, 10> kGradients = {
     gdBigSquareBox, gdDiagonalDown, gdDiagonalUp, gdHorizontalBox, gdHorizontalCenter,
@@ -186,6 +195,14 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner) {
   TimerFlash = new TTimer(this);
   TimerFlash->SetEnabled(false);
   TimerFlash->SetInterval(1500);
+  TimerFlash->OnTimer = [this](TObject* s) { TimerFlashTimer(s); };
+
+  PnlTV = new TPanel(this);
+  PnlTV->SetParent(this);
+  PnlTV->SetBevelOuter(bvNone);
+  PnlTV->SetCaption("PnlTV");
+  PnlTV->SetVisible(false);
+  PnlTV->SetBounds(0, 0, Width(), Height());
 
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
@@ -247,6 +264,8 @@ void TFrmMain::FormDestroy(TObject*) {
     MusicFiles.Clear();
     Timer1->SetEnabled(false);
     Backdrop.reset();
+    if (HasFlash) std::exchange(FlashPlayer, nullptr)->Free();
+    HasFlash = false;
   } catch (...) {
   }
 }
@@ -299,8 +318,14 @@ void TFrmMain::ShowMedia(int Index) {
     ShowImage(file, DataFolder, caption);
     StartTransition();
   }
-  // "Flash" and "Movie" items have no player here yet; the polling step lets
-  // the dwell pass over them.
+  // Without a Flash control a Flash item passes over: the polling arms the dwell.
+  if (CurrentKind == TMediaKind::Flash && HasFlash) {
+    FlashPlayer->SetMovie(file);
+    ShowFlash(file, caption);
+    FlashPlayer->Play();
+    TimerFlash->SetEnabled(true);
+  }
+  // Movie items have no player here yet; the polling step lets the dwell pass over them.
 }
 
 void TFrmMain::StartTransition() {
@@ -316,12 +341,15 @@ void TFrmMain::StartTransition() {
 void TFrmMain::HideOtherMedia(TMediaKind Kind) {
   if (Kind == TMediaKind::Image) {
     TimerFlash->SetEnabled(false);
+    PnlTV->SetVisible(false);
+    UnloadFlash();
   } else if (Kind == TMediaKind::Flash) {
     Image_Show->SetVisible(false);
     Image_Show->SetPicture(nullptr);
   } else if (Kind == TMediaKind::Movie) {
     TimerFlash->SetEnabled(false);
     Image_Show->SetVisible(false);
+    UnloadFlash();
     Image_Show->SetPicture(nullptr);
   }
 }
@@ -423,7 +451,7 @@ std::span<const TFrmMain::TOptionKey> TFrmMain::OptionKeys() {
       {"V_ComVideoSize", &O::V_ComVideoSize, "0"},
       {"V_CheckMuteAudio", &O::V_CheckMuteAudio, "1", &F::LoadMediaAndMusic},  // the lists come next
       {"F_RadioFlash", &O::F_RadioFlash, "1"},
-      {"F_ColorFlash", &O::F_ColorFlash, "clBlack"},
+      {"F_ColorFlash", &O::F_ColorFlash, "clBlack", &F::LandFlash},
       {"F_ComFlashSize", &O::F_ComFlashSize, "0"},
       {"F_CheckMute", &O::F_CheckMute, "1"},
   };
@@ -529,6 +557,13 @@ void TFrmMain::LandEffects(const TIniFile&) {
   });
 }
 
+void TFrmMain::LandFlash(const TIniFile&) {
+  HasFlash = PrepareFlash();
+  if (!HasFlash) return;
+  if (Options.F_RadioFlash == 1) FlashPlayer->SetBackgroundColor(0);
+  if (Options.F_RadioFlash == 2) FlashPlayer->SetBackgroundColor(static_cast<int>(StringToColor(Options.F_ColorFlash)));
+}
+
 void TFrmMain::LandMasks(const TIniFile&) {
   if (!Options.I_CheckMask) return;
   ForEachListItem(Options.I_ImgMask, [this](const std::string& item) {
@@ -554,4 +589,139 @@ void TFrmMain::LoadMediaAndMusic(const TIniFile& Ini) {
   if (m <= 0) return;
   for (int i = 0; i < m; ++i) MusicFiles.Add(Ini.ReadString("Music", ItemKey("Item", i), ""));
   MusicMode = Ini.ReadBool("Music", "SelectOneFlag", false) ? 2 : Ini.ReadInteger("Music", "PlayIndex", 0);
+}
+
+// ---- Flash items -----------------------------------------------------------
+
+void TMyFlash::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_RBUTTONDOWN) return;
+  TShockwaveFlash::WndProc(Message);
+}
+
+TPoint FlashStageSize(int SizeMode, int ScreenWidth, int ScreenHeight) {
+  if (SizeMode == 0) return Point(ScreenWidth, ScreenHeight);
+  if (SizeMode < 1 || SizeMode > 5) return Point(0, 0);
+  const long long p = 100 - 10 * SizeMode;
+  return Point(static_cast<int>(ScreenWidth * p / 100), static_cast<int>(ScreenHeight * p / 100));
+}
+
+int FlashPushTarget(int Frame, int LastFrame, int TotalFrames) {
+  if (Frame != LastFrame) return -1;
+  // Frames count from 0: a jump to TotalFrames would lie past the last one.
+  if (Frame + kWatchdogStep >= TotalFrames) return -1;
+  return Frame + kWatchdogStep;
+}
+
+void PrepareFlashFor(const TStringList& Files, HWND Owner, const std::function<void()>& CreateFlash) {
+  const bool listed = std::any_of(Files.begin(), Files.end(), [](const std::string& file) {
+    return LowerCase(file).find(".swf") != std::string::npos;
+  });
+  if (!listed) return;
+  try {
+    CreateFlash();
+  } catch (const std::exception&) {
+    if (FileExists(DataFolder + "Flash.ocx")) {
+      // Nothing from the package is run: the creation is only tried once more.
+      CreateFlash();
+    } else {
+      ShowMsg(1, std::string(kNoFlashMessage) + FlashSiteAddress + "!");
+      OpenWithShell(Owner, FlashDownloadPage);
+    }
+  }
+}
+
+bool TFrmMain::PrepareFlash() {
+  PrepareFlashFor(MediaFiles, Handle(), [this] { CreateFlash(); });
+  return FlashPlayer != nullptr;
+}
+
+void TFrmMain::CreateFlash() {
+  FlashPlayer = new TMyFlash(this);
+  FlashPlayer->SetBounds(0, 0, PnlTV->Width(), PnlTV->Height());
+  FlashPlayer->SetParent(PnlTV);
+  FlashPlayer->SetQuality(1);
+}
+
+void TFrmMain::UnloadFlash() {
+  if (!HasFlash) return;
+  FlashPlayer->SetMovie(PlaceholderMovie);
+  FlashPlayer->SetVisible(false);
+}
+
+void TFrmMain::ShowFlash(const std::string& FileName, const std::string& Caption) {
+  // Noted first, so that a movie whose size cannot be read still counts its
+  // frames from the file now loaded, not from the movie before it.
+  FlashFrame = 0;
+  FlashTotalFrames = FlashPlayer->TotalFrames();
+  FlashPlayer->SetVisible(false);
+  const int SW = Screen->Width(), SH = Screen->Height();
+  TPoint size = FlashStageSize(Options.F_ComFlashSize, SW, SH);
+  if (Options.F_ComFlashSize == 6) GetSwfSize(FileName, size.X, size.Y);
+  PnlTV->SetBounds((SW - size.X) / 2, (SH - size.Y) / 2, size.X, size.Y);
+  PnlTV->SetVisible(true);
+  FlashPlayer->SetBounds(0, 0, PnlTV->Width(), PnlTV->Height());
+  FlashPlayer->SetVisible(true);
+  FlashPlayer->Zoom(100);
+  if (Options.G_CheckCaption) {
+    LblCaption->SetCaption(Caption);
+    LblCaption->SetParent(FlashPlayer);
+    LblCaption->BringToFront();
+    PlaceCaption(*FlashPlayer, Caption);
+  }
+  MuteMusic = Options.F_CheckMute;
+}
+
+void TFrmMain::TimerFlashTimer(TObject*) {
+  if (!HasFlash) return;
+  if (FlashFrame == FlashLastFrame) {
+    const int target = FlashPushTarget(FlashFrame, FlashLastFrame, FlashTotalFrames);
+    if (target < 0) return;
+    FlashPlayer->GotoFrame(target);
+    FlashPlayer->Play();
+  }
+  FlashLastFrame = FlashFrame;
+}
+
+void TFrmMain::GetSwfSize(const std::string& FileName, int& Width, int& Height) {
+  Width = kSwfWidth;
+  Height = kSwfHeight;
+  TMemoryStream stream;
+  stream.LoadFromFile(FileName);
+  const TSwfBytes file = stream.Bytes();
+  std::optional<TRect> rect;
+  if (IsFws(file)) rect = ReadFwsRect(stream);
+  if (IsCws(file)) rect = ReadCwsRect(stream);
+  if (!rect) return;
+  Width = rect->Right;
+  Height = rect->Bottom;
+}
+
+namespace {
+// The RECT at the start of Bytes in pixels (twips div 20).
+std::optional<TRect> PixelRect(TSwfBytes Bytes) {
+  const auto r = ReadSwfRect(Bytes);
+  if (!r) return std::nullopt;
+  return Rect(static_cast<int>(r->XMin / kTwipsPerPixel), static_cast<int>(r->YMin / kTwipsPerPixel),
+              static_cast<int>(r->XMax / kTwipsPerPixel), static_cast<int>(r->YMax / kTwipsPerPixel));
+}
+}  // namespace
+
+std::optional<TRect> TFrmMain::ReadFwsRect(TMemoryStream& Stream) {
+  const TSwfBytes file = Stream.Bytes();
+  if (file.size() <= kSwfHeaderSize) return std::nullopt;
+  return PixelRect(file.subspan(kSwfHeaderSize));
+}
+
+std::optional<TRect> TFrmMain::ReadCwsRect(TMemoryStream& Stream) {
+  const TSwfBytes file = Stream.Bytes();
+  if (file.size() <= kSwfHeaderSize) return std::nullopt;
+  // Only the rectangle is inflated: at most 17 bytes, however large the body.
+  constexpr size_t kLargestRect = 17;
+  const std::vector<uint8_t> head = InflateSwfBody(file.subspan(kSwfHeaderSize), kLargestRect);
+  return PixelRect(head);
+}
+
+uint32_t TFrmMain::ReadBits(std::span<const uint8_t> Bytes, int FirstBit, int Count) {
+  if (FirstBit < 0 || Count < 0) return 0;
+  return SwfBits(Bytes, static_cast<size_t>(FirstBit), static_cast<unsigned>(Count)).value_or(0);
 }

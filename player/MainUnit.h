@@ -3,14 +3,18 @@
 // configured order with a transition per picture, and closes on the
 // configured mouse or key input.
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "effects/TransitionBox.h"
 #include "platform/core/IniFiles.h"
+#include "platform/core/Streams.h"
 #include "platform/core/StringList.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/flash/ShockwaveFlash.h"
 #include "platform/forms/Forms.h"
 #include "platform/rz/RzBackground.h"
 #include "platform/rz/RzLabel.h"
@@ -59,6 +63,16 @@ struct TShowOptions {
   bool F_CheckMute = false;
 };
 
+// The show's Flash control: a left press reaches the movie, a right press
+// neither the standard handling nor the movie.
+class TMyFlash : public TShockwaveFlash {
+ public:
+  using TShockwaveFlash::TShockwaveFlash;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+};
+
 class TFrmMain : public TForm {
  public:
   explicit TFrmMain(TComponent* AOwner);
@@ -71,6 +85,7 @@ class TFrmMain : public TForm {
   TTimer* Timer1;
   TTimer* Timer2;
   TTimer* TimerFlash;
+  TPanel* PnlTV;  // the stage of Flash and movie items
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -78,11 +93,25 @@ class TFrmMain : public TForm {
   void AppMessage(MSG& Msg, bool& Handled);
   void Timer1Timer(TObject* Sender);
   void Timer2Timer(TObject* Sender);
+  void TimerFlashTimer(TObject* Sender);
 
   void LoadOptions(const std::string& FileName);
   void ShowMedia(int Index);
   void HideOtherMedia(TMediaKind Kind);
   void ShowImage(const std::string& FileName, const std::string& Folder, const std::string& Caption);
+  bool PrepareFlash();
+  void CreateFlash();
+  void ShowFlash(const std::string& FileName, const std::string& Caption);
+  // The movie's frame size in pixels; 480 x 320 for a file without a SWF
+  // header or too short for its frame rectangle. Raises when the file cannot
+  // be read or a compressed head does not inflate.
+  static void GetSwfSize(const std::string& FileName, int& Width, int& Height);
+  // The frame rectangle in pixels; nullopt when the file is too short for it.
+  static std::optional<TRect> ReadFwsRect(TMemoryStream& Stream);
+  static std::optional<TRect> ReadCwsRect(TMemoryStream& Stream);
+  // Count bits from FirstBit on (bit 0 the first byte's most significant
+  // bit) as one big-endian number; 0 where they run past the end.
+  static uint32_t ReadBits(std::span<const uint8_t> Bytes, int FirstBit, int Count);
 
   TPoint StartCursor;
   std::unique_ptr<TBitmap> Backdrop;
@@ -96,6 +125,9 @@ class TFrmMain : public TForm {
   TEffectFlags EffectOn{};
   std::array<std::string, MaskSlots + 1> Masks;  // slots 1 to 99
   TMediaKind CurrentKind = TMediaKind::None;
+  int FlashFrame = 0;        // the last CurrentFrame the polling saw
+  int FlashTotalFrames = 0;  // of the movie now showing
+  int FlashLastFrame = 0;    // FlashFrame at the previous watchdog tick
   int MusicMode = 0;
   TStringList MusicFiles;
 
@@ -112,6 +144,8 @@ class TFrmMain : public TForm {
   void LandDwell(const TIniFile& Ini);
   void LandEffects(const TIniFile& Ini);
   void LandMasks(const TIniFile& Ini);
+  void LandFlash(const TIniFile& Ini);
+  void UnloadFlash();
   void LoadMediaAndMusic(const TIniFile& Ini);
   void ShowSplash();
   void StartTransition();
@@ -125,9 +159,19 @@ extern TFrmMain* FrmMain;
 
 // The show's state shared with its threads (one show window per process).
 extern bool MuteMusic;  // the item now showing wants the music stopped
+extern TMyFlash* FlashPlayer;  // owned by the show window; null without a control
+extern bool HasFlash;          // FlashPlayer exists
 extern std::unique_ptr<TMediaThread> MediaThread;
 // Given to the Flash control as its movie, it unloads the one that plays.
 inline constexpr const char* PlaceholderMovie = "c:\\sym.swf";
+// Named by the message shown when no Flash player can be started, and opened with it.
+inline constexpr const char* FlashSiteAddress = "https://ruffle.rs";
+inline constexpr const char* FlashDownloadPage = "https://ruffle.rs/#downloads";
+// Shared by the show and the preview: when an entry of Files holds ".swf",
+// CreateFlash is tried; when it fails, it is tried once more where the data
+// folder has the control file, else the user is told where a Flash player is
+// had (Owner owns what the shell shows).
+void PrepareFlashFor(const TStringList& Files, HWND Owner, const std::function<void()>& CreateFlash);
 
 // Resizes bitmap to the screen and copies what the show window shows into it.
 void CaptureScreen(TBitmap& Bitmap);
@@ -142,6 +186,12 @@ int ChooseEffectStyle(const TEffectFlags& EffectOn);
 // Whether a queued message, with the cursor now at Cursor, ends the show.
 bool IsExitInput(UINT Message, const TPoint& Cursor, const TPoint& Start, bool CheckMove, bool CheckClick,
                  bool CheckKey);
+// The Flash stage's size by size mode 0 to 5 (6, the movie's own size, is
+// read from its file); 0 x 0 for any other mode.
+TPoint FlashStageSize(int SizeMode, int ScreenWidth, int ScreenHeight);
+// Where the watchdog sends a movie that stood still since its last tick;
+// -1 to leave it, also when the jump would pass the last frame.
+int FlashPushTarget(int Frame, int LastFrame, int TotalFrames);
 // Where a picture of PicWidth x PicHeight lies on the screen, by size mode.
 TRect FitPicture(int SizeMode, int PicWidth, int PicHeight, int ScreenWidth, int ScreenHeight);
 // The caption's top-left corner for place 0 to 5 in a holder of Width x Height;

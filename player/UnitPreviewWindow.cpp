@@ -30,6 +30,8 @@ std::unique_ptr<TBitmap> StretchedSmoothly(const TBitmap& source, int w, int h) 
 
 }  // namespace
 
+bool FlashMovieFinished(int CurrentFrame, int TotalFrames) { return CurrentFrame >= TotalFrames - 1; }
+
 HWND PreviewParentHandle(const std::string& Text) {
   // Window ids are 32-bit; the sign of a decimal id is its top bit.
   return static_cast<HWND>(static_cast<uint32_t>(StrToInt(Text)));
@@ -109,6 +111,8 @@ void TFrmPreviewWindow::FormDestroy(TObject*) {
   Timer1->SetEnabled(false);
   TimerCheck->SetEnabled(false);
   MediaFiles.Clear();
+  // The control goes with the window.
+  HasFlash = false;
 }
 
 void TFrmPreviewWindow::FitParentWindow(TObject*) {
@@ -123,21 +127,43 @@ void TFrmPreviewWindow::LoadOptions(const std::string& FileName) {
   // A count beyond the cap would only keep the preview on empty items.
   MediaCount = std::min(ini.ReadInteger("Media", "Number", 0), MaxListItems);
   for (int i = 0; i < MediaCount; ++i) MediaFiles.Add(ini.ReadString("Media", "Item" + IntToStr(i), ""));
-  ReadEffects(ini);
-  // Read whatever failed before: a preview always knows what to show.
+  // A step that fails is reported once all is read: the preview still knows what to show.
+  std::exception_ptr failure;
+  try {
+    HasFlash = PrepareFlash();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
+    ReadEffects(ini);
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
   PreviewPicture = ini.ReadString("Preview", "EdtPicFile", "");
   PlayListMode = ini.ReadInteger("Preview", "RadioCheck", 1) == 1;
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TFrmPreviewWindow::ReadEffects(const TIniFile& Ini) {
   std::string list = Ini.ReadString("Options", "I_Effects", "");
   for (size_t semi = list.find(';'); semi != std::string::npos; semi = list.find(';')) {
-    int n = 0;
     // The walk ends at an item that is not a number, as the show's does.
-    if (!TryStrToInt(list.substr(0, semi), n)) return;
+    const int n = StrToInt(list.substr(0, semi));
     if (n >= 0 && n < EffectNumbers) EffectOn[static_cast<size_t>(n)] = true;
     list.erase(0, semi + 1);
   }
+}
+
+bool TFrmPreviewWindow::PrepareFlash() {
+  PrepareFlashFor(MediaFiles, Handle(), [this] { CreateFlash(); });
+  return PreviewFlash != nullptr;
+}
+
+void TFrmPreviewWindow::CreateFlash() {
+  PreviewFlash = new TMyFlash(this);
+  PreviewFlash->SetParent(PnlTV);
+  PreviewFlash->SetAlign(alClient);
+  PreviewFlash->SetQuality(1);
 }
 
 // ---- the two modes -----------------------------------------------------------
@@ -170,7 +196,9 @@ void TFrmPreviewWindow::ShowMedia(const std::string& FileName) {
   try {
     HideMedia();
     if (CurrentKind == TMediaKind::Image) ShowImage(FileName);
-    // Flash movies and video clips have no player here: the check passes them by.
+    // Without a Flash control the check passes the movie by.
+    if (CurrentKind == TMediaKind::Flash && HasFlash) ShowFlash(FileName);
+    // Video clips have no player here: the check passes them by.
   } catch (const std::exception&) {
     // Nothing shows for this item; the check sees it done and the next one follows.
   }
@@ -213,7 +241,21 @@ void TFrmPreviewWindow::StartTransition() {
   if (!Image_Show->Busy() && !Image_Show->Empty()) Image_Show->Execute();
 }
 
-void TFrmPreviewWindow::HideMedia() { Image_Show->SetVisible(false); }
+void TFrmPreviewWindow::ShowFlash(const std::string& FileName) {
+  PreviewFlash->SetVisible(true);
+  PreviewFlash->SetMovie(FileName);
+  PreviewFlash->Zoom(100);
+  PreviewFlash->Play();
+  PreviewFlash->SetFocus();
+}
+
+void TFrmPreviewWindow::HideMedia() {
+  Image_Show->SetVisible(false);
+  if (HasFlash) {
+    PreviewFlash->SetMovie(PlaceholderMovie);
+    PreviewFlash->SetVisible(false);
+  }
+}
 
 // ---- pacing ------------------------------------------------------------------
 
@@ -230,8 +272,14 @@ void TFrmPreviewWindow::TimerCheckTimer(TObject*) {
 }
 
 bool TFrmPreviewWindow::ItemFinished() const {
-  if (CurrentKind == TMediaKind::Image) return !Image_Show->Busy();
-  return true;
+  switch (CurrentKind) {
+    case TMediaKind::Image: return !Image_Show->Busy();
+    case TMediaKind::Flash:
+      // A movie that is not (or no longer) loaded has nothing left to play.
+      if (!HasFlash || PreviewFlash->Movie() == PlaceholderMovie) return true;
+      return FlashMovieFinished(PreviewFlash->CurrentFrame(), PreviewFlash->TotalFrames());
+    default: return true;
+  }
 }
 
 void TFrmPreviewWindow::Timer1Timer(TObject*) {

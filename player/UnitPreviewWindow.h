@@ -32,6 +32,8 @@ class TFrmPreviewWindow : public TForm {
   void TimerCheckTimer(TObject* Sender);
 
   void LoadOptions(const std::string& FileName);
+  bool PrepareFlash();
+  void CreateFlash();
   void PlayList();
   void ShowPreviewPicture();
   // Puts one item up; an item that cannot be shown puts nothing up.
@@ -42,6 +44,7 @@ class TFrmPreviewWindow : public TForm {
   int MediaIndex = 0;
   int MediaCount = 0;
   bool PlayListMode = false;
+  TMyFlash* PreviewFlash = nullptr;  // owned by the window; null without a control
   std::string PreviewPicture;
   TEffectFlags EffectOn{};
   TMediaKind CurrentKind = TMediaKind::None;
@@ -52,6 +55,7 @@ class TFrmPreviewWindow : public TForm {
   // The picture stretched smoothly to Width x Height; raises when it cannot be read.
   std::unique_ptr<TBitmap> StretchedPicture(const std::string& FileName, int Width, int Height);
   void StartTransition();
+  void ShowFlash(const std::string& FileName);
   // Whether the item now showing has run its course.
   bool ItemFinished() const;
   // Takes the size of the window it is a child of.
@@ -72,6 +76,10 @@ extern TFrmPreviewWindow* FrmPreviewWindow;
 // child of Parent, shows it and sizes it to Parent. False, with no preview
 // shown, when Parent names no window or went away meanwhile.
 bool EmbedPreview(HWND Parent);
+
+// Whether a Flash movie at CurrentFrame (counted from 0) of TotalFrames has
+// played to its end: its last frame counts.
+bool FlashMovieFinished(int CurrentFrame, int TotalFrames);
 
 // A "/p" window id: decimal, or hexadecimal after "0x". Raises EConvertError
 // "'%s' is not a valid integer value" for anything else.

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QPainter>
@@ -262,6 +263,9 @@ std::unique_ptr<QWidget> NewView(TShockwaveFlash& control) {
   if (folder.empty()) throw EOleError("The Flash player's files are missing");
   if (!QFileInfo::exists(QString::fromStdString(EngineProcess())))
     throw EOleError("The web engine that plays Flash movies is missing");
+  // The engine draws on a real display only; without one it ends the program.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == "offscreen" || platform == "minimal") throw EOleError("The Flash player needs a display");
   PrepareEngineEnvironment();
   auto widget = std::make_unique<FlashView>(control);
   widget->Start(folder);

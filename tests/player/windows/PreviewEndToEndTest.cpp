@@ -15,6 +15,7 @@
 #include "platform/graphics/Picture.h"
 #include "tests/e2e/E2e.h"
 #include "tools/package/PackageWriter.h"
+#include "tools/swf/SwfWriter.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 constexpr TColor kHostGrey = 0x404040;
 constexpr TPixel kPanelBlue = 0x3B6EA5;  // the preview's own colour where no item shows
 constexpr TPixel kOrange = 0xFF8000;
+constexpr TPixel kShape = 0x20C040;
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,25 +76,32 @@ class PreviewEndToEnd : public ::testing::Test {
     ASSERT_TRUE(saver_);
   }
 
-  // A saver of our own: the program with a package of config.dat and a preview picture.
-  std::string PictureModeSaver() {
-    const fs::path data = home_ / "data" / "drowsel" / "Preview Test";
-    TBitmap picture(64, 48);
-    for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 64; ++x) picture.ScanLine(y)[x] = kOrange;
-    SaveBitmapToFile(picture, (home_ / "preview.bmp").string());
-    const std::string config = "[Options]\r\nI_Effects=149;\r\n[Media]\r\nNumber=0\r\n[Preview]\r\nRadioCheck=0\r\n"
-                               "EdtPicFile=" + (data / "preview.bmp").string() + "\r\n";
+  // The data folder of a saver of the name.
+  fs::path DataFolder(const std::string& saver) const { return home_ / "data" / "drowsel" / saver; }
+
+  // A saver of our own: the program with a package of these files and config.dat.
+  std::string MakeSaver(const std::string& name, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files,
+                        const std::string& config) {
+    std::vector<PackageEntry> entries;
+    for (const auto& [file, bytes] : files) entries.push_back({file, bytes});
+    entries.push_back({"config.dat", {config.begin(), config.end()}});  // last: it is the first unpacked
     std::vector<uint8_t> program = StripEmptyTrailer(ReadBytes(DROWSEL_PROGRAM));
-    const auto package = BuildPackage("drowsel-preview-test.tmp",
-                                      {{"preview.bmp", ReadBytes(home_ / "preview.bmp")},
-                                       {"config.dat", {config.begin(), config.end()}}});
+    const auto package = BuildPackage("drowsel-preview-test.tmp", entries);
     program.insert(program.end(), package.begin(), package.end());
-    const fs::path saver = home_ / "Preview Test";
+    const fs::path saver = home_ / name;
     std::ofstream(saver, std::ios::binary)
         .write(reinterpret_cast<const char*>(program.data()), static_cast<std::streamsize>(program.size()));
     ::chmod(saver.c_str(), 0755);
     return saver.string();
+  }
+
+  // A 64 x 48 BMP file of one colour.
+  std::vector<uint8_t> Picture(TPixel colour) const {
+    TBitmap picture(64, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) picture.ScanLine(y)[x] = colour;
+    SaveBitmapToFile(picture, (home_ / "picture.bmp").string());
+    return ReadBytes(home_ / "picture.bmp");
   }
 
   // The first screenshot that passes the check, taken until the timeout.
@@ -157,13 +166,44 @@ TEST_F(PreviewEndToEnd, PicturesChangeInsideTheHostOnlyFollowItsSizeAndEndWithIt
 TEST_F(PreviewEndToEnd, PictureModeBringsInThePreviewPicture) {
   e2e::ForeignWindow host(50, 50, 160, 120, kHostGrey);
   ASSERT_TRUE(host.Valid());
-  Start(PictureModeSaver(), {"/p", std::to_string(host.Id())});
+  const std::string saver = MakeSaver(
+      "Preview Test", {{"preview.bmp", Picture(kOrange)}},
+      "[Options]\r\nI_Effects=149;\r\n[Media]\r\nNumber=0\r\n[Preview]\r\nRadioCheck=0\r\nEdtPicFile=" +
+          (DataFolder("Preview Test") / "preview.bmp").string() + "\r\n");
+  Start(saver, {"/p", std::to_string(host.Id())});
   TBitmap shot;
   EXPECT_TRUE(WaitForShot(shot, 20s, [](const TBitmap& s) {
     return At(s, 50, 50) == kOrange && At(s, 209, 169) == kOrange && At(s, 210, 170) != kOrange;
   })) << saver_->Output();
   host.Destroy();
   EXPECT_EQ(saver_->WaitExit(5000), std::optional<int>(0)) << saver_->Output();
+}
+
+TEST_F(PreviewEndToEnd, AFlashMovieInTheListPlaysInsideTheHostAndTheNextItemFollowsItsLastFrame) {
+  TSwfMovie movie;  // a shape that moves over the stage, on no background of its own
+  movie.Frames = 24, movie.Rate = 12, movie.StopAtEnd = true, movie.ShapeColor = kShape;
+  const std::string saver = MakeSaver("Flash Test", {{"movie.swf", WriteSwf(movie)}, {"after.bmp", Picture(kOrange)}},
+                                      "[Options]\r\nI_Effects=149;\r\n[Media]\r\nNumber=2\r\n"
+                                      "Item0=C:\\Flash Test\\movie.swf\r\nItem1=C:\\Flash Test\\after.bmp\r\n");
+  e2e::ForeignWindow host(50, 50, 160, 120, kHostGrey);
+  ASSERT_TRUE(host.Valid());
+  Start(saver, {"/p", std::to_string(host.Id())});
+  const TRect inside = Bounds(50, 50, 160, 120);
+  const auto shapeIn = [](const TBitmap& s, const TRect& r) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if (At(s, x, y) == kShape) return true;
+    return false;
+  };
+  TBitmap shot;
+  ASSERT_TRUE(WaitForShot(shot, 60s, [&](const TBitmap& s) { return shapeIn(s, inside); }))
+      << "the movie never showed\n" << saver_->Output();
+  EXPECT_FALSE(shapeIn(shot, Bounds(0, 0, 640, 50)));
+  EXPECT_FALSE(shapeIn(shot, Bounds(210, 0, 430, 480)));
+  EXPECT_TRUE(WaitForShot(shot, 30s, [](const TBitmap& s) { return At(s, 130, 110) == kOrange; }))
+      << "the picture after the movie never came\n" << saver_->Output();
+  host.Destroy();
+  EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(0)) << saver_->Output();
 }
 
 TEST_F(PreviewEndToEnd, AnIdThatNamesNoWindowEndsAtOnceAndSilently) {

@@ -157,12 +157,12 @@ TEST_F(PreviewWindow, OnePictureComesInAgainAndAgain) {
 
 TEST_F(PreviewWindow, ItemsThatCannotShowArePassedOver) {
   const std::vector<std::string> pictures = ThreePictures();
-  // Broken and missing pictures, a Flash movie without a Flash player and a clip without a player.
+  // Broken and missing pictures and a clip that cannot be opened.
   Configure({"RadioCheck=1"}, {pictures[0], WriteFile("broken.jpg", "junk"), Folder() + "gone.bmp",
-                               Folder() + "movie.swf", Folder() + "clip.avi", pictures[1]});
+                               WriteFile("clip.avi", "junk"), pictures[1]});
   Start();
   ASSERT_TRUE(PumpUntil([&] { return Shows(0); }));
-  ASSERT_TRUE(PumpUntil([&] { return Shows(5); }));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(4); }));
   EXPECT_EQ(PictureAt(0, 0), kGreen);
   ASSERT_TRUE(PumpUntil([&] { return Shows(0); }));
   EXPECT_TRUE(boxes.empty());
@@ -176,12 +176,18 @@ TEST_F(PreviewWindow, WithoutAnEnabledEffectPicturesComeInWhole) {
   ASSERT_TRUE(PumpUntil([&] { return Shows(0); }));
 }
 
-TEST_F(PreviewWindow, ABadEffectListStillLeavesTheModeAndThePicture) {
+TEST_F(PreviewWindow, ABadEffectListIsReportedAndStillLeavesTheModeAndThePicture) {
   const std::string picture = WritePicture("preview.bmp", 8, 8, kGreen);
-  for (const char* effects : {"I_Effects=3;x;4;", "I_Effects=3;;4;", "I_Effects=3;4"}) {
-    SCOPED_TRACE(effects);
-    Configure({"RadioCheck=0", "EdtPicFile=" + picture}, {}, effects);
+  struct Case {
+    const char* effects;
+    size_t reports;
+  } cases[] = {{"I_Effects=3;x;4;", 1}, {"I_Effects=3;;4;", 1}, {"I_Effects=3;4", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.effects);
+    boxes.clear();
+    Configure({"RadioCheck=0", "EdtPicFile=" + picture}, {}, c.effects);
     Start();
+    EXPECT_EQ(boxes.size(), c.reports);
     EXPECT_FALSE(FrmPreviewWindow->PlayListMode);
     EXPECT_EQ(FrmPreviewWindow->PreviewPicture, picture);
     EXPECT_TRUE(FrmPreviewWindow->EffectOn[3]);
@@ -189,7 +195,34 @@ TEST_F(PreviewWindow, ABadEffectListStillLeavesTheModeAndThePicture) {
     EXPECT_TRUE(Box().Busy());
     std::exchange(FrmPreviewWindow, nullptr)->Free();
   }
-  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PreviewWindow, AFlashControlThatCannotStartLeavesTheRestOfTheOptionsAndItsItemsPassOn) {
+  // Headless, the Flash control cannot start. With the control file there
+  // the second failure is reported; without it, where to get a Flash player.
+  const std::vector<std::string> pictures = ThreePictures();
+  for (const bool controlFile : {false, true}) {
+    SCOPED_TRACE(controlFile);
+    boxes.clear();
+    if (controlFile) WriteFile("Flash.ocx", "");
+    Configure({"RadioCheck=1"}, {pictures[0], Folder() + "movie.swf", pictures[1]}, "I_Effects=149;");
+    Start();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].find("Error: Excuse me: Please download") != std::string::npos, !controlFile) << boxes[0];
+    EXPECT_EQ(FrmPreviewWindow->PreviewFlash, nullptr);
+    EXPECT_TRUE(FrmPreviewWindow->PlayListMode);
+    EXPECT_TRUE(FrmPreviewWindow->EffectOn[149]);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(2); }));
+    std::exchange(FrmPreviewWindow, nullptr)->Free();
+  }
+}
+
+TEST(FlashMovieFinished, ItsLastFrameCounts) {
+  struct Case {
+    int frame, total;
+    bool finished;
+  } cases[] = {{98, 100, false}, {99, 100, true}, {100, 100, true}, {0, 1, true}, {0, 0, true}, {0, 2, false}};
+  for (const Case& c : cases) EXPECT_EQ(FlashMovieFinished(c.frame, c.total), c.finished) << c.frame << "/" << c.total;
 }
 
 TEST_F(PreviewWindow, AHugeCountReadsNoMoreThanTheListCap) {

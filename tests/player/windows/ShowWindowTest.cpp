@@ -196,6 +196,7 @@ TEST_F(ShowWindow, EndingTheShowJoinsItsThreadAndShowsTheCursorAgain) {
   ShowCursor(false);
 }
 
+// Headless, the Flash control cannot start: the show says so once and passes over Flash items.
 TEST_F(ShowWindow, FlashAndMovieItemsClearThePictureAndThePollingPassesOverThem) {
   const std::string red = WritePicture("red.bmp", 40, 30, kRed);
   Start({"[Options]", "G_LblCaptionFont=Color=clYellow#Size=14", "G_CheckBoxSplash=0", "B_RadioIndex=1",
@@ -212,7 +213,9 @@ TEST_F(ShowWindow, FlashAndMovieItemsClearThePictureAndThePollingPassesOverThem)
   ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
   EXPECT_EQ(FrmMain->CurrentKind, TMediaKind::Image);
   EXPECT_TRUE(FrmMain->Image_Show->Visible());
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(boxes, std::vector<std::string>{"Error: Excuse me: Please download the latest version of Flash player at "
+                                            "Macromedia`s office web site https://ruffle.rs!"});
+  EXPECT_FALSE(HasFlash);
 }
 
 TEST_F(ShowWindow, CaptionAtTheBottomCentreOfThePicture) {
