@@ -74,6 +74,8 @@ TFrmPreviewWindow::TFrmPreviewWindow(TComponent* AOwner) : TForm(AOwner) {
   Image_Show->SetStep(5);
   Image_Show->SetCursor(crHandPoint);
 
+  MediaPlayer1 = new TMediaPlayer(this);
+
   Timer1 = new TTimer(this);
   Timer1->SetEnabled(false);
   Timer1->SetInterval(100);
@@ -117,7 +119,10 @@ void TFrmPreviewWindow::FormDestroy(TObject*) {
 
 void TFrmPreviewWindow::FitParentWindow(TObject*) {
   TRect r;
-  if (GetWindowRect(ParentWindow(), &r)) SetBounds(0, 0, r.Width(), r.Height());
+  if (!GetWindowRect(ParentWindow(), &r)) return;
+  SetBounds(0, 0, r.Width(), r.Height());
+  // A clip that plays goes on at the new size.
+  if (CurrentKind == TMediaKind::Movie && MediaPlayer1->DeviceID() != 0) MediaPlayer1->SetDisplayRect(PnlTV->ClientRect());
 }
 
 // ---- options ---------------------------------------------------------------
@@ -198,7 +203,7 @@ void TFrmPreviewWindow::ShowMedia(const std::string& FileName) {
     if (CurrentKind == TMediaKind::Image) ShowImage(FileName);
     // Without a Flash control the check passes the movie by.
     if (CurrentKind == TMediaKind::Flash && HasFlash) ShowFlash(FileName);
-    // Video clips have no player here: the check passes them by.
+    if (CurrentKind == TMediaKind::Movie) ShowMovie(FileName);
   } catch (const std::exception&) {
     // Nothing shows for this item; the check sees it done and the next one follows.
   }
@@ -208,6 +213,8 @@ void TFrmPreviewWindow::ShowImage(const std::string& FileName) {
   // The box fills the panel, also while it is hidden and so not aligned.
   auto picture = StretchedPicture(FileName, PnlTV->ClientWidth(), PnlTV->ClientHeight());
   Image_Show->SetVisible(true);
+  // Over a halted clip's picture, which the player draws on the panel.
+  Image_Show->BringToFront();
   Image_Show->Picture().SetGraphic(std::move(picture));
   StartTransition();
 }
@@ -243,10 +250,21 @@ void TFrmPreviewWindow::StartTransition() {
 
 void TFrmPreviewWindow::ShowFlash(const std::string& FileName) {
   PreviewFlash->SetVisible(true);
+  PreviewFlash->BringToFront();
   PreviewFlash->SetMovie(FileName);
   PreviewFlash->Zoom(100);
   PreviewFlash->Play();
   PreviewFlash->SetFocus();
+}
+
+void TFrmPreviewWindow::ShowMovie(const std::string& FileName) {
+  if (!MediaPlayer1->FileName().empty()) MediaPlayer1->Close();
+  MediaPlayer1->SetFileName(FileName);
+  MediaPlayer1->Open();
+  MediaPlayer1->SetDisplay(PnlTV);
+  MediaPlayer1->SetDisplayRect(PnlTV->ClientRect());
+  Repaint();
+  MediaPlayer1->Play();
 }
 
 void TFrmPreviewWindow::HideMedia() {
@@ -255,6 +273,8 @@ void TFrmPreviewWindow::HideMedia() {
     PreviewFlash->SetMovie(PlaceholderMovie);
     PreviewFlash->SetVisible(false);
   }
+  // A playing clip halts (a halted one plays on).
+  if (!MediaPlayer1->FileName().empty() && MediaPlayer1->DeviceID() != 0) MediaPlayer1->Pause();
 }
 
 // ---- pacing ------------------------------------------------------------------
@@ -278,6 +298,9 @@ bool TFrmPreviewWindow::ItemFinished() const {
       // A movie that is not (or no longer) loaded has nothing left to play.
       if (!HasFlash || PreviewFlash->Movie() == PlaceholderMovie) return true;
       return FlashMovieFinished(PreviewFlash->CurrentFrame(), PreviewFlash->TotalFrames());
+    case TMediaKind::Movie:
+      // A clip that could not be opened has nothing to play.
+      return MediaPlayer1->DeviceID() == 0 || MediaPlayer1->Length() == MediaPlayer1->Position();
     default: return true;
   }
 }

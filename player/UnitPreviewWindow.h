@@ -12,6 +12,7 @@
 #include "platform/core/StringList.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/media/MPlayer.h"
 #include "player/MainUnit.h"
 
 class TFrmPreviewWindow : public TForm {
@@ -22,6 +23,7 @@ class TFrmPreviewWindow : public TForm {
   // Designed controls, owned by the form.
   TPanel* PnlTV;
   TTransitionBox* Image_Show;
+  TMediaPlayer* MediaPlayer1;
   TTimer* Timer1;
   TTimer* TimerCheck;
 
@@ -56,6 +58,7 @@ class TFrmPreviewWindow : public TForm {
   std::unique_ptr<TBitmap> StretchedPicture(const std::string& FileName, int Width, int Height);
   void StartTransition();
   void ShowFlash(const std::string& FileName);
+  void ShowMovie(const std::string& FileName);
   // Whether the item now showing has run its course.
   bool ItemFinished() const;
   // Takes the size of the window it is a child of.

@@ -10,4 +10,4 @@ add_library(drowsel_player_windows STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UnitPreviewWindow.cpp)
 target_link_libraries(drowsel_player_windows PUBLIC
   drowsel_options drowsel_player_core platform_forms platform_graphics drowsel_transitionbox platform_rz
-  platform_flash)
+  platform_flash platform_media)

@@ -8,7 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libxcb1-dev qt6-webengine-dev qt6-webchannel-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
+  gstreamer1.0-libav gstreamer1.0-tools
   zlib1g-dev libjpeg62-turbo-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   fontconfig fonts-dejavu-core

@@ -15,6 +15,7 @@
 #include "platform/graphics/Picture.h"
 #include "tests/e2e/E2e.h"
 #include "tools/package/PackageWriter.h"
+#include "tests/platform/media/Clips.h"
 #include "tools/swf/SwfWriter.h"
 
 namespace {
@@ -180,11 +181,13 @@ TEST_F(PreviewEndToEnd, PictureModeBringsInThePreviewPicture) {
 }
 
 TEST_F(PreviewEndToEnd, AFlashMovieInTheListPlaysInsideTheHostAndTheNextItemFollowsItsLastFrame) {
+  // The picture comes twice, so that it stands a while between two turns of the movie.
   TSwfMovie movie;  // a shape that moves over the stage, on no background of its own
   movie.Frames = 24, movie.Rate = 12, movie.StopAtEnd = true, movie.ShapeColor = kShape;
   const std::string saver = MakeSaver("Flash Test", {{"movie.swf", WriteSwf(movie)}, {"after.bmp", Picture(kOrange)}},
-                                      "[Options]\r\nI_Effects=149;\r\n[Media]\r\nNumber=2\r\n"
-                                      "Item0=C:\\Flash Test\\movie.swf\r\nItem1=C:\\Flash Test\\after.bmp\r\n");
+                                      "[Options]\r\nI_Effects=149;\r\n[Media]\r\nNumber=3\r\n"
+                                      "Item0=C:\\Flash Test\\movie.swf\r\nItem1=C:\\Flash Test\\after.bmp\r\n"
+                                      "Item2=C:\\Flash Test\\after.bmp\r\n");
   e2e::ForeignWindow host(50, 50, 160, 120, kHostGrey);
   ASSERT_TRUE(host.Valid());
   Start(saver, {"/p", std::to_string(host.Id())});
@@ -202,6 +205,39 @@ TEST_F(PreviewEndToEnd, AFlashMovieInTheListPlaysInsideTheHostAndTheNextItemFoll
   EXPECT_FALSE(shapeIn(shot, Bounds(210, 0, 430, 480)));
   EXPECT_TRUE(WaitForShot(shot, 30s, [](const TBitmap& s) { return At(s, 130, 110) == kOrange; }))
       << "the picture after the movie never came\n" << saver_->Output();
+  host.Destroy();
+  EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(0)) << saver_->Output();
+}
+
+TEST_F(PreviewEndToEnd, AClipInTheListPlaysInsideTheHostAndTheNextItemFollowsItsEnd) {
+  clips::UseNullAudio();
+  const std::string clip = (home_ / "clip.avi").string();
+  ASSERT_TRUE(clips::MakeClip(clip, 30));
+  // The picture comes twice, so that it stands a while between two turns of the clip.
+  const std::string saver =
+      MakeSaver("Clip Test", {{"clip.avi", ReadBytes(clip)}, {"after.bmp", Picture(kOrange)}},
+                "[Options]\r\nI_Effects=149;\r\n[Media]\r\nNumber=3\r\n"
+                "Item0=C:\\Clip Test\\clip.avi\r\nItem1=C:\\Clip Test\\after.bmp\r\n"
+                "Item2=C:\\Clip Test\\after.bmp\r\n");
+  e2e::ForeignWindow host(50, 50, 160, 120, kHostGrey);
+  ASSERT_TRUE(host.Valid());
+  Start(saver, {"/p", std::to_string(host.Id())});
+  // The clip's white ball over black, at the host's size.
+  const auto clipShows = [](const TBitmap& s) {
+    int black = 0, white = 0;
+    for (int y = 50; y < 170; y += 2)
+      for (int x = 50; x < 210; x += 2) {
+        const TPixel p = At(s, x, y);
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        black += r < 24 && g < 24 && b < 24;  // the clip's colours pass through JPEG
+        white += r > 230 && g > 230 && b > 230;
+      }
+    return black > 2000 && white > 20;
+  };
+  TBitmap shot;
+  ASSERT_TRUE(WaitForShot(shot, 30s, clipShows)) << "the clip never showed\n" << saver_->Output();
+  EXPECT_TRUE(WaitForShot(shot, 30s, [](const TBitmap& s) { return At(s, 130, 110) == kOrange; }))
+      << "the picture after the clip never came\n" << saver_->Output();
   host.Destroy();
   EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(0)) << saver_->Output();
 }

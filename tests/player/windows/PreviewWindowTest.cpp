@@ -4,6 +4,7 @@
 
 #include "platform/core/SysUtils.h"
 #include "player/UnitPreviewWindow.h"
+#include "tests/platform/media/Clips.h"
 #include "tests/player/windows/ShowFixture.h"
 
 namespace {
@@ -165,6 +166,26 @@ TEST_F(PreviewWindow, ItemsThatCannotShowArePassedOver) {
   ASSERT_TRUE(PumpUntil([&] { return Shows(4); }));
   EXPECT_EQ(PictureAt(0, 0), kGreen);
   ASSERT_TRUE(PumpUntil([&] { return Shows(0); }));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PreviewWindow, AClipPlaysOnThePanelToItsEndThenTheNextItemFollows) {
+  clips::UseNullAudio();
+  const std::string clip = Folder() + "clip.avi";
+  ASSERT_TRUE(clips::MakeClip(clip, 8));
+  Configure({"RadioCheck=1"}, {clip, WritePicture("red.bmp", 40, 30, kRed)});
+  Start();
+  TFrmPreviewWindow& f = *FrmPreviewWindow;
+  EXPECT_EQ(f.CurrentKind, TMediaKind::Movie);
+  EXPECT_NE(f.MediaPlayer1->DeviceID(), 0);
+  EXPECT_EQ(f.MediaPlayer1->Display(), f.PnlTV);
+  EXPECT_EQ(f.MediaPlayer1->DisplayRect(), Rect(0, 0, 155, 114));
+  EXPECT_FALSE(Box().Visible());
+  ASSERT_TRUE(PumpUntil([&] { return Shows(1); }, 20000));
+  // Round again, the clip is opened anew and plays from its start.
+  ASSERT_TRUE(PumpUntil([&] { return f.MediaIndex == 0; }));
+  EXPECT_LT(f.MediaPlayer1->Position(), f.MediaPlayer1->Length());
+  ASSERT_TRUE(PumpUntil([&] { return Shows(1); }, 20000));
   EXPECT_TRUE(boxes.empty());
 }
 

@@ -1,0 +1,406 @@
+#include "platform/media/MPlayer.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "platform/core/FileUtils.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Messages.h"
+
+namespace {
+
+// Posted to the surface when a new frame waits.
+constexpr UINT WM_VIDEOFRAME = WM_USER + 0x3A1;
+// How long a state change may take at most, and how long it may go without
+// a word from the pipeline: a stream can fail in a way that never reaches
+// the bus, and then nothing happens any more.
+constexpr gint64 kStateTimeoutUs = 30 * G_USEC_PER_SEC;
+constexpr gint64 kSilenceTimeoutUs = 2 * G_USEC_PER_SEC;
+constexpr GstClockTime kStatePoll = 20 * GST_MSECOND;
+
+void InitGStreamer() {
+  static std::once_flag once;
+  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+int ToMs(gint64 ns) { return static_cast<int>(std::min<gint64>(ns / GST_MSECOND, INT_MAX)); }
+
+// The newest decoded frame, handed from a streaming thread to the main thread.
+struct TFrameSlot {
+  std::mutex mutex;
+  TBitmap frame;       // guarded by mutex
+  bool fresh = false;  // guarded by mutex
+  TBitmap back;        // the streaming thread's own
+  std::atomic<HWND> target{0};
+  std::atomic<bool> posted{false};
+  std::atomic<long> decoded{0};
+  std::atomic<long> painted{0};
+};
+
+void CopyFrame(GstSample* sample, TBitmap& into) {
+  GstVideoInfo info;
+  if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) return;
+  GstVideoFrame frame;
+  if (!gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) return;
+  const int w = GST_VIDEO_FRAME_WIDTH(&frame), h = GST_VIDEO_FRAME_HEIGHT(&frame);
+  const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+  const auto* data = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+  if (into.Width() != w || into.Height() != h) into.SetSize(w, h);
+  for (int y = 0; y < h; ++y) std::memcpy(into.ScanLine(y), data + static_cast<ptrdiff_t>(y) * stride, w * 4u);
+  gst_video_frame_unmap(&frame);
+}
+
+GstFlowReturn TakeSample(TFrameSlot& slot, GstSample* sample) {
+  if (!sample) return GST_FLOW_OK;
+  CopyFrame(sample, slot.back);
+  gst_sample_unref(sample);
+  ++slot.decoded;
+  {
+    std::lock_guard lock(slot.mutex);
+    std::swap(slot.back, slot.frame);
+    slot.fresh = true;
+  }
+  const HWND target = slot.target.load();
+  if (target && !slot.posted.exchange(true)) PostMessage(target, WM_VIDEOFRAME, 0, 0);
+  return GST_FLOW_OK;
+}
+
+GstFlowReturn OnPreroll(GstAppSink* sink, gpointer data) {
+  return TakeSample(*static_cast<TFrameSlot*>(data), gst_app_sink_pull_preroll(sink));
+}
+
+GstFlowReturn OnSample(GstAppSink* sink, gpointer data) {
+  return TakeSample(*static_cast<TFrameSlot*>(data), gst_app_sink_pull_sample(sink));
+}
+
+GstElement* MakeElement(const char* factory) { return gst_element_factory_make(factory, nullptr); }
+
+// The default output; without one (or its plugin), a sink that only keeps time.
+GstElement* MakeAudioSink() {
+  if (GstElement* sink = MakeElement("autoaudiosink")) return sink;
+  GstElement* sink = MakeElement("fakesink");
+  if (sink) g_object_set(sink, "sync", TRUE, nullptr);
+  return sink;
+}
+
+}  // namespace
+
+// One open clip: the pipeline and what its threads report.
+class TMediaPlayer::TDevice {
+ public:
+  explicit TDevice(int id) : id_(id), slot_(std::make_shared<TFrameSlot>()) {}
+  ~TDevice() {
+    if (!pipeline_) return;
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    if (GstBus* bus = gst_element_get_bus(pipeline_)) {
+      gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+      gst_object_unref(bus);
+    }
+    gst_object_unref(pipeline_);
+  }
+  TDevice(const TDevice&) = delete;
+  TDevice& operator=(const TDevice&) = delete;
+
+  // Builds the pipeline for path and waits until it stands at the start.
+  void Open(const std::string& path) {
+    pipeline_ = MakeElement("playbin");
+    if (!pipeline_) throw EMCIDeviceError("GStreamer's playbin is not installed");
+    GError* error = nullptr;
+    gchar* uri = gst_filename_to_uri(path.c_str(), &error);
+    if (!uri) Raise(error);
+    g_object_set(pipeline_, "uri", uri, nullptr);
+    g_free(uri);
+    g_object_set(pipeline_, "video-sink", MakeVideoSink(), "audio-sink", MakeAudioSink(), nullptr);
+    GstBus* bus = gst_element_get_bus(pipeline_);
+    gst_bus_set_sync_handler(bus, &TDevice::OnBusMessage, this, nullptr);
+    gst_object_unref(bus);
+    const GstStateChangeReturn done = WaitForState(gst_element_set_state(pipeline_, GST_STATE_PAUSED));
+    if (done == GST_STATE_CHANGE_FAILURE || Failed()) throw EMCIDeviceError(ErrorText());
+    if (done == GST_STATE_CHANGE_ASYNC) throw EMCIDeviceError("The file cannot be played: no answer from its decoder");
+    ReadNaturalSize();
+  }
+
+  int Id() const { return id_; }
+  TFrameSlot& Slot() { return *slot_; }
+  long LateFrames() const {
+    guint64 dropped = 0;
+    GstStructure* stats = nullptr;
+    g_object_get(videoSink_, "stats", &stats, nullptr);
+    if (stats) {
+      gst_structure_get_uint64(stats, "dropped", &dropped);
+      gst_structure_free(stats);
+    }
+    return static_cast<long>(dropped);
+  }
+  int NaturalWidth() const { return naturalW_; }
+  int NaturalHeight() const { return naturalH_; }
+
+  void SetPlaying(bool playing, bool wait) {
+    if (playing && ended_.load()) return;  // at the end it stays there
+    if (!playing) {
+      if (playing_) {
+        // Halted, it holds exactly the place it had.
+        held_ = Position();
+        WaitForState(gst_element_set_state(pipeline_, GST_STATE_PAUSED));
+      }
+      playing_ = false;
+      return;
+    }
+    playing_ = true;
+    held_.reset();
+    const GstStateChangeReturn r = gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    if (wait) WaitForState(r);
+  }
+  bool Playing() const { return playing_; }
+
+  int Length() const {
+    if (const int d = DurationMs(); d >= 0) return d;
+    return ended_.load() ? lastPositionMs_ : INT_MAX;
+  }
+
+  int Position() const {
+    if (ended_.load()) return Length();
+    if (held_) return *held_;
+    gint64 pos = 0;
+    if (gst_element_query_position(pipeline_, GST_FORMAT_TIME, &pos) && pos >= 0) lastPositionMs_ = ToMs(pos);
+    // Only the end itself counts as the end.
+    const int d = DurationMs();
+    return d > 0 ? std::min(lastPositionMs_, d - 1) : lastPositionMs_;
+  }
+
+ private:
+  // Waits, bounded, until the state change is done or a stream has failed:
+  // an error in a streaming thread fails no state change by itself.
+  GstStateChangeReturn WaitForState(GstStateChangeReturn r) {
+    const gint64 start = g_get_monotonic_time();
+    lastWordUs_.store(start);
+    while (r == GST_STATE_CHANGE_ASYNC && !Failed()) {
+      const gint64 now = g_get_monotonic_time();
+      if (now - start > kStateTimeoutUs || now - lastWordUs_.load() > kSilenceTimeoutUs) break;
+      r = gst_element_get_state(pipeline_, nullptr, nullptr, kStatePoll);
+    }
+    return r;
+  }
+
+  GstElement* MakeVideoSink() {
+    GstElement* sink = MakeElement("appsink");
+    if (!sink) throw EMCIDeviceError("GStreamer's appsink is not installed");
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 1u, "drop", TRUE, "qos", TRUE,
+                 "enable-last-sample", FALSE, nullptr);
+    gst_caps_unref(caps);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_preroll = &OnPreroll;
+    callbacks.new_sample = &OnSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, slot_.get(), nullptr);
+    videoSink_ = sink;
+    return sink;
+  }
+
+  void ReadNaturalSize() {
+    GstPad* pad = gst_element_get_static_pad(videoSink_, "sink");
+    if (!pad) return;
+    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+      GstVideoInfo info;
+      if (gst_video_info_from_caps(&info, caps)) {
+        naturalW_ = GST_VIDEO_INFO_WIDTH(&info);
+        naturalH_ = GST_VIDEO_INFO_HEIGHT(&info);
+      }
+      gst_caps_unref(caps);
+    }
+    gst_object_unref(pad);
+  }
+
+  int DurationMs() const {
+    if (durationMs_ < 0) {
+      gint64 d = 0;
+      if (gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &d) && d >= 0) durationMs_ = ToMs(d);
+    }
+    return durationMs_;
+  }
+
+  static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
+    auto& device = *static_cast<TDevice*>(data);
+    device.lastWordUs_.store(g_get_monotonic_time());
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+      GError* error = nullptr;
+      gst_message_parse_error(message, &error, nullptr);
+      device.SetError(error && error->message ? error->message : "The device failed");
+      if (error) g_error_free(error);
+      device.ended_.store(true);
+    } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+      device.ended_.store(true);
+    }
+    return GST_BUS_DROP;
+  }
+
+  [[noreturn]] static void Raise(GError* error) {
+    std::string text = error && error->message ? error->message : "The file cannot be opened";
+    if (error) g_error_free(error);
+    throw EMCIDeviceError(text);
+  }
+
+  void SetError(const std::string& text) {
+    std::lock_guard lock(errorMutex_);
+    if (error_.empty()) error_ = text;
+  }
+  bool Failed() const {
+    std::lock_guard lock(errorMutex_);
+    return !error_.empty();
+  }
+  std::string ErrorText() const {
+    std::lock_guard lock(errorMutex_);
+    return error_.empty() ? std::string("The file cannot be played") : error_;
+  }
+
+  int id_;
+  std::shared_ptr<TFrameSlot> slot_;
+  GstElement* pipeline_ = nullptr;
+  GstElement* videoSink_ = nullptr;  // owned by the pipeline
+  int naturalW_ = 0, naturalH_ = 0;
+  bool playing_ = false;
+  std::optional<int> held_;  // the place a halt keeps
+  std::atomic<bool> ended_{false};
+  std::atomic<gint64> lastWordUs_{0};
+  mutable std::mutex errorMutex_;
+  std::string error_;
+  mutable int durationMs_ = -1;
+  mutable int lastPositionMs_ = 0;
+};
+
+// Paints the newest frame stretched over itself.
+class TMediaPlayer::TVideoSurface : public TCustomControl {
+ public:
+  explicit TVideoSurface(TComponent* AOwner) : TCustomControl(AOwner) { SetControlStyle(ControlStyle() | csOpaque); }
+
+  // Shows the frames of slot from now on; none shows black.
+  void Attach(TFrameSlot* slot) {
+    if (slot == slot_) return;
+    if (slot_) slot_->target.store(0);
+    slot_ = slot;
+    shown_ = TBitmap();
+    if (slot_) {
+      slot_->posted.store(false);
+      slot_->target.store(Handle());
+    }
+    Invalidate();
+  }
+
+ protected:
+  void WndProc(TMessage& message) override {
+    if (message.Msg != WM_VIDEOFRAME) return TCustomControl::WndProc(message);
+    if (slot_) slot_->posted.store(false);
+    Invalidate();
+  }
+
+  void EraseBackground(TCanvas&, const TRect&) override {}
+
+  void Paint() override {
+    if (slot_) {
+      std::lock_guard lock(slot_->mutex);
+      if (slot_->fresh) {
+        std::swap(slot_->frame, shown_);
+        ++slot_->painted;
+      }
+      slot_->fresh = false;
+    }
+    TCanvas& canvas = Canvas();
+    if (shown_.Width() == 0 || shown_.Height() == 0) {
+      canvas.Brush.Color = clBlack;
+      canvas.FillRect(ClientRect());
+      return;
+    }
+    StretchBlt(canvas, 0, 0, ClientWidth(), ClientHeight(), shown_.Canvas(), 0, 0, shown_.Width(), shown_.Height(),
+               SRCCOPY);
+  }
+
+ private:
+  TFrameSlot* slot_ = nullptr;
+  TBitmap shown_;
+};
+
+TMediaPlayer::TMediaPlayer(TComponent* AOwner) : TComponent(AOwner) { InitGStreamer(); }
+
+TMediaPlayer::~TMediaPlayer() {
+  // The streaming threads end before the surface they paint into goes.
+  device_.reset();
+  if (surface_) surface_->Attach(nullptr);
+}
+
+void TMediaPlayer::SetDisplay(TWinControl* display) {
+  display_ = display;
+  PlaceSurface();
+}
+
+void TMediaPlayer::SetDisplayRect(const TRect& rect) {
+  displayRect_ = rect;
+  PlaceSurface();
+}
+
+void TMediaPlayer::Open() {
+  wait_ = false;
+  Close();
+  static int lastId = 0;
+  auto device = std::make_unique<TDevice>(++lastId);
+  device->Open(ResolveFileCase(fileName_));
+  device_ = std::move(device);
+  displayRect_ = Bounds(0, 0, device_->NaturalWidth(), device_->NaturalHeight());
+  PlaceSurface();
+}
+
+void TMediaPlayer::Close() {
+  wait_ = false;
+  if (!device_) return;
+  device_.reset();
+  PlaceSurface();
+}
+
+TMediaPlayer::TDevice& TMediaPlayer::OpenDevice() const {
+  if (!device_) throw EMCIDeviceError(NoDeviceOpenText);
+  return *device_;
+}
+
+void TMediaPlayer::Play() { OpenDevice().SetPlaying(true, std::exchange(wait_, false)); }
+
+void TMediaPlayer::Stop() { OpenDevice().SetPlaying(false, std::exchange(wait_, false)); }
+
+void TMediaPlayer::Pause() {
+  TDevice& device = OpenDevice();
+  device.SetPlaying(!device.Playing(), std::exchange(wait_, false));
+}
+
+int TMediaPlayer::Length() const { return OpenDevice().Length(); }
+
+int TMediaPlayer::Position() const { return device_ ? device_->Position() : 0; }
+
+int TMediaPlayer::DeviceID() const { return device_ ? device_->Id() : 0; }
+
+TMediaPlayer::TFrameCounts TMediaPlayer::FrameCounts() const {
+  if (!device_) return {};
+  TFrameSlot& slot = device_->Slot();
+  return {slot.decoded.load(), device_->LateFrames(), slot.painted.load()};
+}
+
+void TMediaPlayer::PlaceSurface() {
+  const bool shows = device_ && display_ && device_->NaturalWidth() > 0 && device_->NaturalHeight() > 0;
+  if (!shows) {
+    if (surface_) {
+      surface_->Attach(nullptr);
+      surface_->SetVisible(false);
+    }
+    return;
+  }
+  if (!surface_) surface_ = new TVideoSurface(this);
+  surface_->SetParent(display_);
+  surface_->SetBoundsRect(displayRect_);
+  surface_->Attach(&device_->Slot());
+  surface_->SetVisible(true);
+}

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/forms/ExtCtrls.h"
+#include "platform/media/MPlayer.h"
+#include "tests/platform/forms/Pump.h"
+#include "tests/platform/media/Clips.h"
+
+namespace {
+
+constexpr TColor kGreen = 0x00FF00;
+
+class MediaPlayer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    clips::UseNullAudio();
+    char pattern[] = "/tmp/drowsel-media-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = std::string(pattern) + "/";
+    ASSERT_TRUE(clips::MakeClip(Path("clip.avi"), 15));  // 1 s
+    ASSERT_TRUE(clips::MakeClip(Path("silent.avi"), 8, 15, 160, 120, false));
+    ASSERT_TRUE(clips::MakeTone(Path("tone.wav"), 500));
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
+  static std::string Path(const std::string& name) { return folder_ + name; }
+
+  void SetUp() override {
+    Application->EnsureRunning();
+    form_->SetBorderStyle(bsNone);
+    form_->SetBounds(0, 0, 200, 150);
+    form_->SetColor(kGreen);
+    stage_ = new TPanel(form_.get());
+    stage_->SetParent(form_.get());
+    stage_->SetBevelOuter(bvNone);
+    stage_->SetColor(kGreen);
+    stage_->SetBounds(0, 0, 200, 150);
+    player_ = new TMediaPlayer(form_.get());
+    form_->Show();
+    PumpUntil([&] { return form_->Showing(); });
+  }
+
+  void TearDown() override { form_.reset(); }
+
+  // The form as it shows now.
+  TBitmap Shot() {
+    PumpFor(30);
+    TBitmap shot;
+    EXPECT_TRUE(CaptureWindow(form_->Handle(), shot));
+    return shot;
+  }
+
+  static bool SamePixels(const TBitmap& a, const TBitmap& b, const TRect& r) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if ((a.ScanLine(y)[x] ^ b.ScanLine(y)[x]) & 0xFFFFFF) return false;
+    return true;
+  }
+
+  bool PlaysToItsEnd(uint32_t timeoutMs = 10000) {
+    return PumpUntil([&] { return player_->Position() == player_->Length(); }, timeoutMs);
+  }
+
+  std::unique_ptr<TForm> form_{TForm::Create<TForm>(nullptr)};
+  TPanel* stage_ = nullptr;
+  TMediaPlayer* player_ = nullptr;
+  static std::string folder_;
+};
+std::string MediaPlayer::folder_;
+
+TEST_F(MediaPlayer, WithoutADeviceOnlyPositionAndCloseAnswer) {
+  EXPECT_EQ(player_->Position(), 0);
+  EXPECT_EQ(player_->DeviceID(), 0);
+  player_->Close();
+  for (auto command : {&TMediaPlayer::Play, &TMediaPlayer::Stop, &TMediaPlayer::Pause}) {
+    try {
+      (player_->*command)();
+      ADD_FAILURE() << "no failure";
+    } catch (const EMCIDeviceError& e) {
+      EXPECT_EQ(e.Message(), "No MCI device open");
+    }
+  }
+  EXPECT_THROW(player_->Length(), EMCIDeviceError);
+}
+
+TEST_F(MediaPlayer, PlaysAClipIntoItsDisplayToTheExactEnd) {
+  player_->SetDisplay(stage_);
+  player_->SetFileName(Path("clip.avi"));
+  player_->SetWait(true);
+  player_->Open();
+  EXPECT_FALSE(player_->Wait());
+  EXPECT_NE(player_->DeviceID(), 0);
+  EXPECT_EQ(player_->DisplayRect(), Rect(0, 0, 160, 120));
+  EXPECT_NEAR(player_->Length(), 1000, 80);
+  EXPECT_EQ(player_->Position(), 0);
+  // The first frame stands before playing: the ball, not the panel, at the top left.
+  const TBitmap first = Shot();
+  EXPECT_NE(first.ScanLine(5)[5] & 0xFFFFFF, static_cast<TPixel>(0x00FF00));
+  EXPECT_EQ(first.ScanLine(140)[190] & 0xFFFFFF, static_cast<TPixel>(0x00FF00));
+
+  player_->Play();
+  ASSERT_TRUE(PumpUntil([&] { return player_->Position() > 300; }));
+  EXPECT_LT(player_->Position(), player_->Length());
+  EXPECT_FALSE(SamePixels(first, Shot(), Rect(0, 0, 160, 120))) << "the ball moves";
+  ASSERT_TRUE(PlaysToItsEnd());
+  // At the end it stays there, also when asked to play on.
+  player_->Play();
+  PumpFor(100);
+  EXPECT_EQ(player_->Position(), player_->Length());
+}
+
+TEST_F(MediaPlayer, StopHoldsThePlaceAndPauseToggles) {
+  player_->SetFileName(Path("clip.avi"));
+  player_->Open();
+  player_->Play();
+  ASSERT_TRUE(PumpUntil([&] { return player_->Position() > 200; }));
+  player_->Stop();
+  const int held = player_->Position();
+  PumpFor(250);
+  EXPECT_EQ(player_->Position(), held);
+  player_->Pause();  // halted: plays on
+  ASSERT_TRUE(PumpUntil([&] { return player_->Position() > held + 100; }));
+  player_->Pause();
+  const int paused = player_->Position();
+  PumpFor(250);
+  EXPECT_EQ(player_->Position(), paused);
+  player_->Play();
+  EXPECT_TRUE(PlaysToItsEnd());
+}
+
+TEST_F(MediaPlayer, VideoIsStretchedToTheDisplayRectangle) {
+  player_->SetDisplay(stage_);
+  player_->SetFileName(Path("clip.avi"));
+  player_->Open();
+  player_->SetDisplayRect(Rect(20, 10, 180, 140));
+  EXPECT_EQ(player_->DisplayRect(), Rect(20, 10, 180, 140));
+  const TBitmap shot = Shot();
+  auto green = [&](int x, int y) { return (shot.ScanLine(y)[x] & 0xFFFFFF) == 0x00FF00; };
+  EXPECT_TRUE(green(10, 5));
+  EXPECT_TRUE(green(190, 145));
+  EXPECT_FALSE(green(25, 15));
+  EXPECT_FALSE(green(175, 135));
+  // Closed, the display shows itself again.
+  player_->Close();
+  EXPECT_TRUE((Shot().ScanLine(15)[25] & 0xFFFFFF) == 0x00FF00);
+}
+
+TEST_F(MediaPlayer, SoundAloneAdvancesAndEndsAndOpenReplacesTheOpenClip) {
+  player_->SetDisplay(stage_);
+  player_->SetFileName(Path("clip.avi"));
+  player_->Open();
+  const int first = player_->DeviceID();
+  std::filesystem::copy_file(Path("tone.wav"), Path("tone-named.avi"), std::filesystem::copy_options::overwrite_existing);
+  for (const char* name : {"tone.wav", "tone-named.avi"}) {
+    player_->SetFileName(Path(name));
+    player_->Open();
+    EXPECT_NE(player_->DeviceID(), first);
+    EXPECT_TRUE(player_->DisplayRect().IsEmpty()) << name;
+    EXPECT_NEAR(player_->Length(), 500, 60) << name;
+    player_->Play();
+    EXPECT_TRUE(PlaysToItsEnd()) << name;
+  }
+}
+
+TEST_F(MediaPlayer, BadFilesFailToOpenWithTheDecodersTextOrPlayToAnEnd) {
+  const std::string good = clips::ReadBytes(Path("clip.avi"));
+  clips::WriteBytes(Path("empty.avi"), "");
+  clips::WriteBytes(Path("noise.avi"), std::string(4096, '\x5a'));
+  clips::WriteBytes(Path("corrupt.avi"), good.substr(0, 12) + std::string(good.size() - 12, '\x33'));
+  clips::WriteBytes(Path("truncated.avi"), good.substr(0, good.size() / 2));
+  clips::WriteUnknownCodec(Path("silent.avi"), Path("unknown.avi"));
+  struct Case {
+    const char* name;
+    bool mayOpen;  // what can be read plays, then ends
+  };
+  const Case cases[] = {{"missing.avi", false}, {"empty.avi", false},    {"noise.avi", false},
+                        {"corrupt.avi", false}, {"unknown.avi", false},  {"truncated.avi", true}};
+  for (const Case& c : cases) {
+    player_->SetFileName(Path(c.name));
+    try {
+      player_->Open();
+      EXPECT_TRUE(c.mayOpen) << c.name << " opened";
+      player_->Play();
+      EXPECT_TRUE(PlaysToItsEnd()) << c.name;
+    } catch (const EMCIDeviceError& e) {
+      EXPECT_FALSE(e.Message().empty()) << c.name;
+      EXPECT_NE(e.Message(), "No MCI device open") << c.name;
+      EXPECT_EQ(player_->DeviceID(), 0) << c.name;
+      EXPECT_THROW(player_->Length(), EMCIDeviceError) << c.name;
+    }
+  }
+}
+
+}  // namespace
