@@ -1,12 +1,13 @@
 #pragma once
 // The table of the 150 named transition effects, the per-frame geometry and
-// the drawing routines the effects share, and the program-wide MulDiv and
-// random generator.
+// the drawing routines the effects share, and the program-wide random
+// generator.
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/core/Arith.h"
 #include "platform/core/Types.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Region.h"
@@ -25,10 +26,6 @@ constexpr int EffectCount = 150;
 // Row s (1 to 150) serves Style s. Any other style gets a row with an empty
 // name whose procedure leaves the frame as it is.
 const TEffect& Effects(int style);
-
-// a * b / c with a 64-bit intermediate, halves away from zero; -1 when c is 0
-// or the result does not fit 32 bits.
-int MulDiv(int a, int b, int c);
 
 // The program's one generator: seed := seed * 134775813 + 1, result the upper
 // 32 bits of seed * n. Not locked; the seed is atomic so threads only share the sequence.

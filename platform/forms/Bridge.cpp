@@ -148,6 +148,7 @@ bool WidgetBridge::Handle(QEvent* event) {
       if (c.hovered_) {
         TControl* left = c.hovered_;
         c.hovered_ = nullptr;
+        c.ShowCursorOf(nullptr);
         left->Perform(CM_MOUSELEAVE, 0, 0);
       }
       c.MouseCrossed(false);

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -508,6 +509,11 @@ void TWinControl::SetEnabled(bool enabled) {
 
 void TWinControl::SetCursor(TCursor cursor) {
   TControl::SetCursor(cursor);
+  ShowCursorOf(hovered_);
+}
+
+void TWinControl::ShowCursorOf(const TControl* hovered) {
+  const TCursor cursor = hovered && hovered->Cursor() != crDefault ? hovered->Cursor() : Cursor();
   if (cursor == crDefault)
     widget_->unsetCursor();
   else
@@ -517,7 +523,7 @@ void TWinControl::SetCursor(TCursor cursor) {
 void TWinControl::Invalidate() { InvalidateRect(Rect(0, 0, 1 << 28, 1 << 28)); }
 
 void TWinControl::InvalidateRect(const TRect& r) {
-  if (!showing_.load() || r.IsEmpty()) return;
+  if (!showing_.load() || r.IsEmpty() || drawingInto_ > 0) return;
   {
     std::lock_guard lock(updateMutex_);
     if (pendingUpdate_.IsEmpty()) {
@@ -659,14 +665,58 @@ void TWinControl::PaintCycle(const TRect& r) {
   canvas.SelectClipRgn(nullptr);
 }
 
-void TWinControl::PaintTo(TCanvas& canvas, int x, int y) {
-  if (!surface_ || Width() <= 0 || Height() <= 0) return;
-  if (surface_->Width() != Width() || surface_->Height() != Height()) surface_->SetSize(Width(), Height());
-  const bool was = painting_;
+void TWinControl::PaintInto(TCanvas& canvas, int x, int y, const TRect& clip) {
+  if (!surface_ || ClientWidth() <= 0 || ClientHeight() <= 0) return;
+  const TRect reach = Rect(-x, -y, canvas.Bitmap().Width() - x, canvas.Bitmap().Height() - y);
+  TRect area;
+  if (!IntersectRect(area, clip, ClientRect()) || !IntersectRect(area, area, reach)) return;
+  // A surface of its own for this drawing, so that neither the window's
+  // surface nor an outer drawing of the same control is touched.
+  auto scratch = std::make_unique<TBitmap>(ClientWidth(), ClientHeight());
+  std::swap(surface_, scratch);
+  const bool wasPainting = painting_;
+  const TRect wasRect = paintRect_;
   painting_ = true;
-  Guarded([&] { PaintCycle(ClientRect()); });
-  painting_ = was;
-  BitBlt(canvas, x, y, Width(), Height(), surface_->Canvas(), 0, 0, SRCCOPY);
+  paintRect_ = area;
+  ++drawingInto_;
+  Guarded([&] { PaintCycle(area); });
+  --drawingInto_;
+  painting_ = wasPainting;
+  paintRect_ = wasRect;
+  std::swap(surface_, scratch);
+  BitBlt(canvas, x + area.Left, y + area.Top, area.Width(), area.Height(), scratch->Canvas(), area.Left, area.Top,
+         SRCCOPY);
+}
+
+void TWinControl::SetWindowRegion(HRGN region) {
+  windowRegion_ = std::move(region);
+  if (!windowRegion_) {
+    widget_->clearMask();
+    return;
+  }
+  size_t count = 0;
+  for (const TRegion::Band& band : windowRegion_->Bands()) count += band.Spans.size();
+  QRegion mask;
+  if (count == 0) {
+    mask = QRegion(-1, -1, 1, 1);  // Qt takes an empty mask for none; one pixel outside hides it all
+  } else {
+    std::vector<QRect> banded;  // bands top to bottom, spans left to right: Qt's own order
+    banded.reserve(count);
+    for (const TRegion::Band& band : windowRegion_->Bands())
+      for (const TRegion::Span& span : band.Spans)
+        banded.emplace_back(span.Left, band.Top, span.Right - span.Left, band.Bottom - band.Top);
+    mask.setRects(banded.data(), static_cast<int>(banded.size()));
+  }
+  widget_->setMask(mask);
+}
+
+void TWinControl::CancelMouseCapture() {
+  if (mouseTarget_ && mouseTarget_ != this) mouseTarget_->pressed_ = false;
+  mouseTarget_ = nullptr;
+  pressed_ = false;
+  captureInside_ = true;
+  for (TControl* c : controls_)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->CancelMouseCapture();
 }
 
 TGraphicControl* TWinControl::GraphicChildAt(int x, int y) const {
@@ -689,6 +739,7 @@ bool TWinControl::RouteMouse(TMessage& m) {
     if (m.Msg == WM_MOUSEMOVE && target != hovered_ && (hovered_ || target != this)) {
       TControl* left = hovered_;
       hovered_ = (target == this) ? nullptr : target;
+      ShowCursorOf(hovered_);
       if (left) Guarded([&] { left->Perform(CM_MOUSELEAVE, 0, 0); });
       if (hovered_) Guarded([&] { hovered_->Perform(CM_MOUSEENTER, 0, 0); });
     }

@@ -144,6 +144,13 @@ class TControl : public TComponent {
   virtual void Resize();
   // A property that changes the look calls this.
   virtual void Changed() { Invalidate(); }
+  // Stores a property's new value; only a change is painted.
+  template <class T>
+  void Set(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    Changed();
+  }
   virtual void BoundsChanged() {}
   virtual void VisibleChanged() {}
 
@@ -233,7 +240,21 @@ class TWinControl : public TControl {
   void Realign();
 
   // Draws this control (background, Paint, graphic children) into canvas at (x, y).
-  void PaintTo(TCanvas& canvas, int x, int y);
+  void PaintTo(TCanvas& canvas, int x, int y) { PaintInto(canvas, x, y, ClientRect()); }
+  // Draws what this control shows of itself (its erase, its Paint, then its
+  // graphic children in z-order) into canvas, with its client point (0, 0)
+  // at (x, y); only clip (in client coordinates) and the canvas's own clip
+  // are drawn on. Marks nothing for painting, takes no mark away, and may
+  // nest (a control being drawn so may draw its parent so in turn).
+  void PaintInto(TCanvas& canvas, int x, int y, const TRect& clip);
+
+  // The window's shape in its own coordinates; null: none. Outside it
+  // nothing of the window shows and the mouse reaches what lies beneath;
+  // an empty region hides the whole window.
+  const TRegion* WindowRegion() const { return windowRegion_.get(); }
+  void SetWindowRegion(HRGN region);
+  // Forgets the press that holds the mouse in this window and those inside it.
+  void CancelMouseCapture();
   // Paints the graphic children over Beneath, a bitmap of this control's size
   // standing for its own drawing (for controls whose widget draws itself).
   void PaintGraphicChildrenOver(TBitmap& Beneath);
@@ -285,6 +306,8 @@ class TWinControl : public TControl {
   void CheckParentWindow();
   // Sends CM_MOUSEENTER or CM_MOUSELEAVE when the mouse crosses the edge.
   void MouseCrossed(bool inside);
+  // Shows the cursor of the graphic child under the mouse, else its own.
+  void ShowCursorOf(const TControl* hovered);
   bool mouseInside_ = false;
 
   std::unique_ptr<QWidget> widget_;
@@ -303,7 +326,9 @@ class TWinControl : public TControl {
   bool captureInside_ = true;
   bool aligning_ = false;
   bool painting_ = false;
+  int drawingInto_ = 0;  // PaintInto runs: no marks are taken
   TRect paintRect_;
+  HRGN windowRegion_;
   int sizeSentW_ = -1, sizeSentH_ = -1;
 };
 

@@ -96,10 +96,18 @@ TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) {
   SetControlStyle(ControlStyle() | csAcceptsControls);
 }
 
+void TPanel::PaintWindow(TCanvas& canvas) {
+  TCustomControl::PaintWindow(canvas);
+  // The border is the window's frame: drawn over whatever Paint drew.
+  if (borderStyle_ != bsSingle) return;
+  TRect r = ClientRect();
+  Frame3D(canvas, r, clBlack, clBlack);
+}
+
 void TPanel::Paint() {
   TCanvas& c = Canvas();
   TRect r = ClientRect();
-  if (borderStyle_ == bsSingle) Frame3D(c, r, clBlack, clBlack);
+  if (borderStyle_ == bsSingle) r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
   Bevel(c, r, bevelOuter_, bevelWidth_);
   Bevel(c, r, bevelInner_, bevelWidth_);
   if (Caption().empty()) return;

@@ -41,17 +41,18 @@ class TPanel : public TCustomControl {
  public:
   explicit TPanel(TComponent* AOwner);
   TBevelCut BevelOuter() const { return bevelOuter_; }
-  void SetBevelOuter(TBevelCut v) { bevelOuter_ = v; Changed(); }
+  void SetBevelOuter(TBevelCut v) { Set(bevelOuter_, v); }
   TBevelCut BevelInner() const { return bevelInner_; }
-  void SetBevelInner(TBevelCut v) { bevelInner_ = v; Changed(); }
+  void SetBevelInner(TBevelCut v) { Set(bevelInner_, v); }
   int BevelWidth() const { return bevelWidth_; }
-  void SetBevelWidth(int v) { bevelWidth_ = v; Changed(); }
+  void SetBevelWidth(int v) { Set(bevelWidth_, v); }
   TBorderStyle BorderStyle() const { return borderStyle_; }
-  void SetBorderStyle(TBorderStyle v) { borderStyle_ = v; Changed(); }
+  void SetBorderStyle(TBorderStyle v) { Set(borderStyle_, v); }
   TAlignment Alignment = taCenter;
 
  protected:
   void Paint() override;
+  void PaintWindow(TCanvas& canvas) override;
 
  private:
   TBevelCut bevelOuter_ = bvRaised;
@@ -66,11 +67,11 @@ class TImage : public TGraphicControl {
   ~TImage() override;
   TPicture& Picture() { return *picture_; }
   bool Stretch() const { return stretch_; }
-  void SetStretch(bool v) { stretch_ = v; Changed(); }
+  void SetStretch(bool v) { Set(stretch_, v); }
   bool Center() const { return center_; }
-  void SetCenter(bool v) { center_ = v; Changed(); }
+  void SetCenter(bool v) { Set(center_, v); }
   bool Transparent() const { return transparent_; }
-  void SetTransparent(bool v) { transparent_ = v; Changed(); }
+  void SetTransparent(bool v) { Set(transparent_, v); }
   // Keeps the control at the picture's size.
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
@@ -95,9 +96,9 @@ class TBevel : public TGraphicControl {
  public:
   explicit TBevel(TComponent* AOwner);
   TBevelShape Shape() const { return shape_; }
-  void SetShape(TBevelShape v) { shape_ = v; Changed(); }
+  void SetShape(TBevelShape v) { Set(shape_, v); }
   TBevelStyle Style() const { return style_; }
-  void SetStyle(TBevelStyle v) { style_ = v; Changed(); }
+  void SetStyle(TBevelStyle v) { Set(style_, v); }
 
  protected:
   void Paint() override;
@@ -113,7 +114,7 @@ class TShape : public TGraphicControl {
  public:
   explicit TShape(TComponent* AOwner);
   TShapeType Shape() const { return shape_; }
-  void SetShape(TShapeType v) { shape_ = v; Changed(); }
+  void SetShape(TShapeType v) { Set(shape_, v); }
   const TPen& Pen() const { return pen_; }
   void SetPen(const TPen& p) { pen_ = p; Changed(); }
   const TBrush& Brush() const { return brush_; }

@@ -1,6 +1,7 @@
 #include "platform/forms/Forms.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
@@ -223,20 +224,37 @@ TModalResult TForm::ShowModal() {
   return modalResult_;
 }
 
+namespace {
+// Keeps the mouse from our widgets while the window follows it: the move
+// takes the release, as a system move does.
+class MoveTakesTheMouse : public QObject {
+ public:
+  MoveTakesTheMouse() { qApp->installEventFilter(this); }
+  ~MoveTakesTheMouse() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    return watched->isWidgetType() && (t == QEvent::MouseButtonRelease || t == QEvent::MouseMove ||
+                                       t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick);
+  }
+};
+}  // namespace
+
 void TForm::StartWindowDrag() {
   QWidget* top = Widget()->window();
   ReleaseCapture();
+  CancelMouseCapture();
   top->winId();
   QWindow* win = top->windowHandle();
   if (win && win->startSystemMove()) return;
-  // No window manager to move it: follow the mouse until the button goes up.
+  // No window manager to move it: follow the mouse until every button is up.
   const QPoint start = QCursor::pos();
   const QPoint origin = top->pos();
+  MoveTakesTheMouse filter;
   QEventLoop loop;
   QTimer follow;
   follow.setInterval(10);
   QObject::connect(&follow, &QTimer::timeout, &loop, [&] {
-    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton) || Application->Terminated()) {
+    if (QGuiApplication::mouseButtons() == Qt::NoButton || Application->Terminated()) {
       loop.quit();
       return;
     }
@@ -245,7 +263,9 @@ void TForm::StartWindowDrag() {
     CheckSynchronize();
   });
   follow.start();
-  if (QGuiApplication::mouseButtons() & Qt::LeftButton) loop.exec();
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) loop.exec();
+  const QPoint last = QCursor::pos();
+  if (last != start) top->move(origin + (last - start));
 }
 
 void TForm::WndProc(TMessage& m) {
@@ -255,6 +275,11 @@ void TForm::WndProc(TMessage& m) {
       return;
     case WM_CLOSE:
       Close();
+      return;
+    case CM_TEXTCHANGED:
+      // The caption is the window's title.
+      if (Widget()) Widget()->setWindowTitle(forms_detail::ToQString(Caption()));
+      TWinControl::WndProc(m);
       return;
     default:
       TWinControl::WndProc(m);

@@ -194,34 +194,18 @@ long SetWindowLong(HWND hwnd, int index, long value) {
   return old;
 }
 
-namespace {
-QRegion ToQRegion(const TRegion& rgn) {
-  QRegion q;
-  for (const TRect& r : rgn.Rects()) q += QRect(r.Left, r.Top, r.Width(), r.Height());
-  return q;
-}
-}  // namespace
-
 int SetWindowRgn(HWND hwnd, HRGN rgn, bool redraw) {
   TWinControl* c = LookupHandle(hwnd);
   if (!c || !c->Widget()) return 0;
-  QWidget* w = c->Widget();
-  if (rgn)
-    w->setMask(ToQRegion(*rgn));
-  else
-    w->clearMask();
-  if (redraw) w->update();
+  c->SetWindowRegion(std::move(rgn));
+  if (redraw) c->Widget()->update();
   return 1;
 }
 
 bool GetWindowRgn(HWND hwnd, TRegion& rgn) {
   TWinControl* c = LookupHandle(hwnd);
-  if (!c || !c->Widget()) return false;
-  const QRegion mask = c->Widget()->mask();
-  if (mask.isEmpty()) return false;
-  TRegion result;
-  for (const QRect& r : mask) result.UnionWith(TRegion(Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1)));
-  rgn = result;
+  if (!c || !c->WindowRegion()) return false;
+  rgn = *c->WindowRegion();
   return true;
 }
 

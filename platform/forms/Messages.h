@@ -87,6 +87,20 @@ struct TMessage {
   LRESULT Result = 0;
 };
 
+// A mouse message as its handlers read it: key flags and the position in
+// the receiving control's coordinates.
+struct TWMMouse {
+  UINT Msg = 0;
+  WPARAM Keys = 0;
+  int16_t XPos = 0;
+  int16_t YPos = 0;
+  LRESULT Result = 0;
+};
+inline TWMMouse MouseMessageOf(const TMessage& m) {
+  return TWMMouse{m.Msg, m.WParam, static_cast<int16_t>(GET_X_LPARAM(m.LParam)),
+                  static_cast<int16_t>(GET_Y_LPARAM(m.LParam)), m.Result};
+}
+
 // A message taken from the queue.
 struct MSG {
   HWND hwnd = 0;

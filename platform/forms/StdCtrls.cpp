@@ -57,6 +57,7 @@ void TLabel::SetAutoSize(bool v) {
 }
 
 void TLabel::SetWordWrap(bool v) {
+  if (v == wordWrap_) return;
   wordWrap_ = v;
   AdjustBounds();
   Invalidate();
@@ -78,6 +79,11 @@ void TLabel::AdjustBounds() {
   const std::string text = Caption().empty() ? std::string(" ") : Caption();
   measure.Canvas().DrawText(text, r, TextFormat() | DT_CALCRECT);
   SetBounds(Left(), Top(), wordWrap_ ? Width() : r.Width(), r.Height());
+}
+
+void TLabel::Changed() {
+  AdjustBounds();  // a new font takes a new size
+  TGraphicControl::Changed();
 }
 
 void TLabel::WndProc(TMessage& m) {

@@ -10,9 +10,9 @@ class TLabel : public TGraphicControl {
  public:
   explicit TLabel(TComponent* AOwner);
   TAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TAlignment v) { alignment_ = v; Changed(); }
+  void SetAlignment(TAlignment v) { Set(alignment_, v); }
   bool Transparent() const { return transparent_; }
-  void SetTransparent(bool v) { transparent_ = v; Changed(); }
+  void SetTransparent(bool v) { Set(transparent_, v); }
   // Fits the control to its text (the width too, unless WordWrap).
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
@@ -23,6 +23,7 @@ class TLabel : public TGraphicControl {
  protected:
   void Paint() override;
   void WndProc(TMessage& message) override;
+  void Changed() override;
 
  private:
   void AdjustBounds();

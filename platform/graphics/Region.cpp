@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -397,8 +398,9 @@ HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
   return MakeRegion(RoundedBox(l, t, r, b, (r - l) / 2.0, (b - t) / 2.0));
 }
 
-HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode) {
-  if (!points || count < 3) return MakeRegion({});
+void ForEachPolygonRow(const TPoint* points, int count, int fillMode, int top, int bottom,
+                       const std::function<void(int, const std::vector<TRegion::Span>&)>& fn) {
+  if (!points || count < 3) return;
   std::vector<Edge> edges;
   long long minY = LLONG_MAX, maxY = LLONG_MIN;
   for (int i = 0; i < count; ++i) {
@@ -411,15 +413,13 @@ HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode) {
     else
       edges.push_back({double(q.X), double(q.Y), double(p.X), double(p.Y), -1});
   }
-  if (edges.empty()) return MakeRegion({});
+  if (edges.empty()) return;
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-  minY = std::max(minY, -kRowLimit);
-  maxY = std::min(maxY, kRowLimit);
-  if (minY >= maxY) return MakeRegion({});
-  const int top = static_cast<int>(minY);
-  std::vector<Spans> rows(static_cast<size_t>(maxY - minY));
+  minY = std::max({minY, -kRowLimit, static_cast<long long>(top)});
+  maxY = std::min({maxY, kRowLimit, static_cast<long long>(bottom)});
   std::vector<const Edge*> active;
   std::vector<std::pair<double, int>> crossings;
+  Spans row;
   size_t nextEdge = 0;
   for (long long y = minY; y < maxY; ++y) {
     const double yc = y + 0.5;
@@ -432,15 +432,25 @@ HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode) {
       crossings.push_back({x, e->dir});
     }
     std::sort(crossings.begin(), crossings.end());
-    Spans& row = rows[static_cast<size_t>(y - minY)];
+    row.clear();
     int winding = 0;
     for (size_t i = 0; i + 1 < crossings.size(); ++i) {
       winding += fillMode == WINDING ? crossings[i].second : 1;
       const bool inside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
       if (inside) AppendCentreSpan(row, crossings[i].first, crossings[i + 1].first);
     }
+    fn(static_cast<int>(y), row);
   }
-  return MakeRegion(TRegion::FromRows(top, rows));
+}
+
+HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode) {
+  std::vector<Spans> rows;
+  int first = 0;
+  ForEachPolygonRow(points, count, fillMode, INT_MIN, INT_MAX, [&](int y, const Spans& spans) {
+    if (rows.empty()) first = y;
+    rows.push_back(spans);
+  });
+  return MakeRegion(TRegion::FromRows(first, rows));
 }
 
 static int RegionKind(const TRegion& r) {

@@ -2,6 +2,7 @@
 // Regions: sets of pixels kept as sorted spans in bands of rows, the way the
 // clip of a canvas and the mask of a window need them. A region that is empty
 // is still a region; "no region" is a null HRGN.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,9 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int w, int h);
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
 // Pixel-centre rule; fewer than 3 points or zero area give an empty region, never null.
 HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode);
+// The rows of that region in [top, bottom), one call per row from its top, without building it.
+void ForEachPolygonRow(const TPoint* points, int count, int fillMode, int top, int bottom,
+                       const std::function<void(int y, const std::vector<TRegion::Span>& spans)>& fn);
 inline HRGN CreatePolygonRgn(const std::vector<TPoint>& points, int fillMode) {
   return CreatePolygonRgn(points.data(), static_cast<int>(points.size()), fillMode);
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cstdlib>
 
+#include "platform/core/Arith.h"
 #include "platform/core/SysUtils.h"
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Graphics.h"
@@ -19,13 +20,6 @@ namespace {
 constexpr int kPixelsPerInch = 96;
 constexpr int kPointsPerInch = 72;
 const char* const kFallbackFace = "DejaVu Sans";
-
-// a * b / c rounded to nearest, halves away from zero.
-int RoundedMulDiv(int a, int b, int c) {
-  const long long p = static_cast<long long>(a) * b;
-  const long long q = (std::llabs(p) * 2 + std::llabs(c)) / (2 * std::llabs(static_cast<long long>(c)));
-  return static_cast<int>((p < 0) != (c < 0) ? -q : q);
-}
 
 bool IsUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
@@ -139,9 +133,9 @@ QRect LinesBox(const QFontMetrics& fm, const QRect& box, int flags, const QStrin
 
 }  // namespace
 
-int TFont::Height() const { return -RoundedMulDiv(Size, kPixelsPerInch, kPointsPerInch); }
+int TFont::Height() const { return -MulDiv(Size, kPixelsPerInch, kPointsPerInch); }
 
-void TFont::SetHeight(int height) { Size = -RoundedMulDiv(height, kPointsPerInch, kPixelsPerInch); }
+void TFont::SetHeight(int height) { Size = -MulDiv(height, kPointsPerInch, kPixelsPerInch); }
 
 TPoint TCanvas::TextExtent(const std::string& text) const {
   const QFontMetrics fm(ToQFont(Font));

@@ -137,6 +137,44 @@ TEST_F(Painting, AChildFormKnowsItsParentAndHearsOfItsResizes) {
   ASSERT_TRUE(PumpUntil([&] { return resizes == 2; }));
 }
 
+// Paints once more when asked to from inside its own Paint, and sets its
+// caption and font to what they already are.
+class SelfRepainter : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  int paints = 0;
+  bool askAgain = true;
+
+ protected:
+  void Paint() override {
+    ++paints;
+    SetCaption(Caption());
+    SetFont(Font());
+    if (askAgain) {
+      askAgain = false;
+      Repaint();
+    }
+  }
+};
+
+TEST_F(Painting, RepaintInsidePaintAsksOnceAndEqualValuesMarkNothing) {
+  auto* c = new SelfRepainter(form.get());
+  c->SetBounds(0, 0, 30, 30);
+  c->SetParent(form.get());
+  auto* label = new TLabel(form.get());
+  label->SetParent(form.get());
+  Capture();
+  ASSERT_TRUE(PumpUntil([&] { return !c->HasPendingUpdate() && !form->HasPendingUpdate() && c->paints >= 2; }));
+  label->SetCaption(label->Caption());
+  label->SetFont(label->Font());
+  label->SetWordWrap(label->WordWrap());
+  label->SetTransparent(label->Transparent());
+  label->SetColor(label->Color());
+  EXPECT_FALSE(form->HasPendingUpdate());
+  label->SetTransparent(!label->Transparent());
+  EXPECT_TRUE(form->HasPendingUpdate());
+}
+
 using Regions = ShownForm;
 
 TEST_F(Regions, TheWindowTakesTheRegionsShape) {
@@ -154,6 +192,17 @@ TEST_F(Regions, TheWindowTakesTheRegionsShape) {
   EXPECT_FALSE(mask.contains(QPoint(100, 10)));
   EXPECT_NE(SetWindowRgn(form->Handle(), nullptr, true), 0);
   EXPECT_FALSE(GetWindowRgn(form->Handle(), got));
+}
+
+TEST_F(Regions, AnEmptyRegionHidesTheWholeWindow) {
+  Capture();
+  EXPECT_NE(SetWindowRgn(form->Handle(), CreateRectRgn(0, 0, 0, 0), true), 0);
+  TRegion got(Rect(0, 0, 1, 1));
+  ASSERT_TRUE(GetWindowRgn(form->Handle(), got));
+  EXPECT_TRUE(got.IsEmpty());
+  const QRegion mask = form->Widget()->mask();
+  EXPECT_FALSE(mask.isEmpty()) << "an empty mask would show it all";
+  EXPECT_FALSE(mask.intersects(QRect(0, 0, form->Width(), form->Height())));
 }
 
 TEST_F(Regions, AnimateWindowHidesAndGivesTheShapeBack) {
@@ -231,6 +280,16 @@ TEST(Label, AutoSizeFitsTheText) {
   label->SetCaption("A much longer caption");
   EXPECT_GT(label->Width(), narrow);
   EXPECT_GT(label->Height(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormCaption, IsTheWindowsTitle) {
+  std::unique_ptr<TForm> form(TForm::Create<TForm>(nullptr));
+  form->SetCaption("Orvane Buf Reports");
+  EXPECT_EQ(form->Widget()->windowTitle(), QString("Orvane Buf Reports"));
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "control/koBevel.h"
+
+TkoBevel::TkoBevel(TComponent* AOwner) : TBevel(AOwner) {}

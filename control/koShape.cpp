@@ -1,0 +1,3 @@
+#include "control/koShape.h"
+
+TkoShape::TkoShape(TComponent* AOwner) : TShape(AOwner) {}

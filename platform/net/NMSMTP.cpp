@@ -1,0 +1,354 @@
+#include "platform/net/NMSMTP.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kSliceMs = 20;
+
+// Line breaks end a body line: CR LF, a lone LF and a lone CR alike.
+std::vector<std::string> PhysicalLines(const std::string& entry) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < entry.size(); ++i) {
+    const char c = entry[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+      if (c == '\r' && i + 1 < entry.size() && entry[i + 1] == '\n') ++i;
+      continue;
+    }
+    line += c;
+  }
+  // A break at the very end closes the last line rather than opening another.
+  if (entry.empty() || (entry.back() != '\r' && entry.back() != '\n')) lines.push_back(std::move(line));
+  return lines;
+}
+
+// A header value stays on its line: control characters go.
+std::string HeaderValue(const std::string& value) {
+  std::string out;
+  for (const char c : value)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
+  return out;
+}
+
+// An address between angle brackets: no control characters, no brackets.
+std::string Address(const std::string& value) {
+  std::string out;
+  for (const char c : HeaderValue(value))
+    if (c != '<' && c != '>') out += c;
+  return out;
+}
+
+struct SslCtxFree {
+  void operator()(SSL_CTX* c) const { SSL_CTX_free(c); }
+};
+struct SslFree {
+  void operator()(SSL* s) const { SSL_free(s); }
+};
+
+bool IsIpLiteral(const std::string& host) {
+  unsigned char buf[16];
+  return inet_pton(AF_INET, host.c_str(), buf) == 1 || inet_pton(AF_INET6, host.c_str(), buf) == 1;
+}
+
+}  // namespace
+
+std::string SmtpDataText(const TPostMessage& m, const std::string& charset) {
+  std::string to;
+  for (const std::string& a : m.ToAddress) to += (to.empty() ? "" : ", ") + HeaderValue(a);
+  std::string text;
+  text += "From: " + HeaderValue(m.FromName) + "<" + Address(m.FromAddress) + ">\r\n";
+  text += "To: " + to + "\r\n";
+  text += "Subject: " + HeaderValue(m.Subject) + "\r\n";
+  text += "Date: " + HeaderValue(m.Date) + "\r\n";
+  text += "Mime-Version: 1.0\r\n";
+  text += "Content-Type: text/plain; charset=" + HeaderValue(charset) + "\r\n";
+  text += "\r\n";
+  for (const std::string& entry : m.Body)
+    for (const std::string& line : PhysicalLines(entry)) text += (line.starts_with('.') ? "." : "") + line + "\r\n";
+  text += ".\r\n";
+  return text;
+}
+
+// The socket and, once set up, the TLS session over it.
+struct TNMSMTP::Link {
+  int fd = -1;
+  std::unique_ptr<SSL_CTX, SslCtxFree> ctx;
+  std::unique_ptr<SSL, SslFree> ssl;
+  ~Link() {
+    ssl.reset();
+    if (fd >= 0) close(fd);
+  }
+};
+
+namespace {
+
+// Waits until fd is ready for events, serving the loop between slices.
+class Waiter {
+ public:
+  Waiter(int timeoutMs, const std::function<void()>& onWait, const bool& aborted)
+      : deadline_(Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0))), onWait_(onWait),
+        aborted_(aborted) {}
+  void Wait(int fd, short events) {
+    for (;;) {
+      if (aborted_) throw ESmtpError(sfAborted, "The operation was cancelled");
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+      if (left <= 0) throw ESmtpError(sfTimeout, "The mail server did not answer in time");
+      pollfd p{fd, events, 0};
+      const int n = poll(&p, 1, static_cast<int>(std::min<long long>(left, kSliceMs)));
+      if (n < 0 && errno != EINTR) throw ESmtpError(sfClosed, "The connection to the mail server failed");
+      if (n > 0) return;
+      if (onWait_) onWait_();
+    }
+  }
+
+ private:
+  Clock::time_point deadline_;
+  const std::function<void()>& onWait_;
+  const bool& aborted_;
+};
+
+int ConnectOne(const addrinfo* a, Waiter& waiter) {
+  const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+  if (fd < 0) return -1;
+  if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) return fd;
+  if (errno != EINPROGRESS) {
+    close(fd);
+    return -1;
+  }
+  try {
+    waiter.Wait(fd, POLLOUT);
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  int err = 0;
+  socklen_t len = sizeof err;
+  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+TNMSMTP::TNMSMTP() = default;
+TNMSMTP::~TNMSMTP() = default;
+
+bool TNMSMTP::Connected() const { return link_ != nullptr; }
+
+void TNMSMTP::Close() {
+  link_.reset();
+  reader_.Clear();
+}
+
+void TNMSMTP::Abort() {
+  aborted_ = true;
+  Close();
+}
+
+void TNMSMTP::Connect() {
+  Close();
+  aborted_ = false;
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(Port);
+  if (Host.empty() || getaddrinfo(Host.c_str(), port.c_str(), &hints, &found) != 0 || !found)
+    throw ESmtpError(sfConnect, "The mail server's name could not be resolved");
+  std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+  int fd = -1;
+  try {
+    Waiter waiter(TimeOut, OnWait, aborted_);
+    for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) fd = ConnectOne(a, waiter);
+  } catch (const ESmtpError& e) {
+    if (OnConnectionFailed) OnConnectionFailed(this);
+    throw;
+  }
+  if (fd < 0) {
+    if (OnConnectionFailed) OnConnectionFailed(this);
+    throw ESmtpError(sfConnect, "The mail server could not be reached");
+  }
+  link_ = std::make_unique<Link>();
+  link_->fd = fd;
+  try {
+    Greet();
+  } catch (...) {
+    Close();
+    throw;
+  }
+  if (OnConnect) OnConnect(this);
+}
+
+void TNMSMTP::Greet() {
+  if (Security == msTls) StartTls();
+  const TSmtpReply greeting = ReadReply();
+  if (greeting.Code >= 400) throw ESmtpError(sfRefused, "The mail server refused the connection");
+  if (Transaction("HELO " + HeaderValue(UserID)) >= 300) throw ESmtpError(sfRefused, "The mail server refused HELO");
+  if (Security == msStartTls) {
+    // Nothing of the login travels before the channel is secure.
+    if (Transaction("STARTTLS") != 220) throw ESmtpError(sfTls, "The mail server offers no secure connection");
+    StartTls();
+    if (Transaction("HELO " + HeaderValue(UserID)) >= 300) throw ESmtpError(sfRefused, "The mail server refused HELO");
+  }
+}
+
+void TNMSMTP::StartTls() {
+  Link& l = *link_;
+  l.ctx.reset(SSL_CTX_new(TLS_client_method()));
+  if (!l.ctx) throw ESmtpError(sfTls, "The secure connection could not be set up");
+  SSL_CTX_set_min_proto_version(l.ctx.get(), TLS1_2_VERSION);
+  SSL_CTX_set_verify(l.ctx.get(), SSL_VERIFY_PEER, nullptr);
+  SSL_CTX_set_default_verify_paths(l.ctx.get());
+  if (!CaFile.empty() && SSL_CTX_load_verify_locations(l.ctx.get(), CaFile.c_str(), nullptr) != 1)
+    throw ESmtpError(sfTls, "The trusted certificate file could not be read");
+  l.ssl.reset(SSL_new(l.ctx.get()));
+  if (!l.ssl) throw ESmtpError(sfTls, "The secure connection could not be set up");
+  SSL* ssl = l.ssl.get();
+  // The certificate must name the host we asked for.
+  X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+  if (IsIpLiteral(Host)) {
+    X509_VERIFY_PARAM_set1_ip_asc(param, Host.c_str());
+  } else {
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    X509_VERIFY_PARAM_set1_host(param, Host.c_str(), 0);
+    SSL_set_tlsext_host_name(ssl, Host.c_str());
+  }
+  SSL_set_fd(ssl, l.fd);
+  // Bytes already read in the clear would be lost: a server that sends them early is not trusted.
+  if (reader_.Pending() != 0) throw ESmtpError(sfTls, "The mail server sent data before the secure connection");
+  Waiter waiter(TimeOut, OnWait, aborted_);
+  for (;;) {
+    ERR_clear_error();
+    const int r = SSL_connect(ssl);
+    if (r == 1) break;
+    const int e = SSL_get_error(ssl, r);
+    if (e == SSL_ERROR_WANT_READ)
+      waiter.Wait(l.fd, POLLIN);
+    else if (e == SSL_ERROR_WANT_WRITE)
+      waiter.Wait(l.fd, POLLOUT);
+    else
+      throw ESmtpError(sfTls, "The mail server's certificate was not accepted");
+  }
+}
+
+void TNMSMTP::SendLine(const std::string& line) {
+  if (!link_) throw ESmtpError(sfClosed, "Not connected to the mail server");
+  const std::string data = line + "\r\n";
+  Waiter waiter(TimeOut, OnWait, aborted_);
+  size_t sent = 0;
+  while (sent < data.size()) {
+    if (!link_) throw ESmtpError(sfAborted, "The operation was cancelled");
+    Link& l = *link_;
+    if (l.ssl) {
+      ERR_clear_error();
+      size_t n = 0;
+      const int r = SSL_write_ex(l.ssl.get(), data.data() + sent, data.size() - sent, &n);
+      if (r == 1) {
+        sent += n;
+        continue;
+      }
+      const int e = SSL_get_error(l.ssl.get(), r);
+      if (e == SSL_ERROR_WANT_READ)
+        waiter.Wait(l.fd, POLLIN);
+      else if (e == SSL_ERROR_WANT_WRITE)
+        waiter.Wait(l.fd, POLLOUT);
+      else
+        throw ESmtpError(sfClosed, "The mail server closed the connection");
+      continue;
+    }
+    const ssize_t n = send(l.fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+      waiter.Wait(l.fd, POLLOUT);
+    } else {
+      throw ESmtpError(sfClosed, "The mail server closed the connection");
+    }
+  }
+}
+
+TSmtpReply TNMSMTP::ReadReply() {
+  Waiter waiter(TimeOut, OnWait, aborted_);
+  char buf[4096];
+  for (;;) {
+    if (auto reply = reader_.Next()) {
+      replyNumber_ = reply->Code;
+      return *reply;
+    }
+    if (!link_) throw ESmtpError(sfAborted, "The operation was cancelled");
+    Link& l = *link_;
+    if (l.ssl) {
+      ERR_clear_error();
+      size_t n = 0;
+      const int r = SSL_read_ex(l.ssl.get(), buf, sizeof buf, &n);
+      if (r == 1) {
+        reader_.Feed(std::string_view(buf, n));
+        continue;
+      }
+      const int e = SSL_get_error(l.ssl.get(), r);
+      if (e == SSL_ERROR_WANT_READ)
+        waiter.Wait(l.fd, POLLIN);
+      else if (e == SSL_ERROR_WANT_WRITE)
+        waiter.Wait(l.fd, POLLOUT);
+      else
+        throw ESmtpError(sfClosed, "The mail server closed the connection");
+      continue;
+    }
+    const ssize_t n = recv(l.fd, buf, sizeof buf, 0);
+    if (n > 0) {
+      reader_.Feed(std::string_view(buf, static_cast<size_t>(n)));
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+      waiter.Wait(l.fd, POLLIN);
+    } else {
+      throw ESmtpError(sfClosed, "The mail server closed the connection");
+    }
+  }
+}
+
+int TNMSMTP::Transaction(const std::string& command) {
+  SendLine(command);
+  return ReadReply().Code;
+}
+
+void TNMSMTP::SendMail() {
+  auto require = [this](const std::string& command, int limit) {
+    if (Transaction(command) >= limit) throw ESmtpError(sfRefused, "The mail server refused the message");
+  };
+  require("RSET", 400);
+  require("MAIL FROM:<" + Address(PostMessage.FromAddress) + ">", 400);
+  for (const std::string& to : PostMessage.ToAddress) require("RCPT TO:<" + Address(to) + ">", 400);
+  require("DATA", 400);
+  std::string data = SmtpDataText(PostMessage, Charset);
+  data.resize(data.size() - 2);  // SendLine ends the final "." itself
+  require(data, 400);
+}
+
+void TNMSMTP::Disconnect() {
+  if (!link_) return;
+  const int saved = TimeOut;
+  TimeOut = std::min(TimeOut, 2000);
+  try {
+    Transaction("QUIT");
+  } catch (const ESmtpError&) {
+    // The connection goes either way.
+  }
+  TimeOut = saved;
+  Close();
+}

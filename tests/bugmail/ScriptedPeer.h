@@ -1,0 +1,32 @@
+#pragma once
+// A scripted SMTP server on 127.0.0.1 for one connection: it records every
+// line the client sends and answers from its script.
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ScriptedPeer {
+ public:
+  // replies: command (its first word, upper case, or "USER"/"PASS" for the two login
+  // lines, "." for the end of the message) -> the reply; "close" hangs up, "silent" never answers.
+  explicit ScriptedPeer(std::map<std::string, std::string> replies, std::string greeting = "220 peer ready");
+  ~ScriptedPeer();
+  int Port() const { return port_; }
+  std::vector<std::string> Lines();  // what the client sent, message lines included
+  std::string Data();                // the message between DATA and "."
+
+ private:
+  void Serve();
+  std::string Reply(const std::string& key) const;
+  std::map<std::string, std::string> replies_;
+  std::string greeting_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+  std::string data_;
+  std::thread thread_;
+  int wake_[2] = {-1, -1};
+};

@@ -1,0 +1,122 @@
+#include "control/KoTransPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/control/KitFixture.h"
+
+namespace {
+
+constexpr TColor kWhite = 0xFFFFFF, kRed = 0x0000FF;
+
+// Counts the pixels of area in shot that differ from want(x, y).
+template <class Want>
+int Mismatches(const TBitmap& shot, const TRect& area, Want want) {
+  int bad = 0;
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x) bad += shot.Canvas().Pixels(x, y) != want(x, y);
+  return bad;
+}
+
+using SeeThrough = KitForm;
+
+TEST_F(SeeThrough, ANewPanelIsFlatAndPaintsItsColour) {
+  auto* panel = new TKoTransPanel(form.get());
+  EXPECT_EQ(panel->Width(), 180);
+  EXPECT_EQ(panel->Height(), 100);
+  EXPECT_EQ(panel->BevelInner(), bvNone);
+  EXPECT_EQ(panel->BevelOuter(), bvNone);
+  EXPECT_FALSE(panel->KoTransparent());
+  panel->SetParent(form.get());
+  panel->SetBounds(10, 10, 50, 30);
+  panel->SetColor(kRed);
+  panel->SetCaption("PnlTV");
+  ShowForm();
+  const TBitmap shot = Shot();
+  EXPECT_EQ(Mismatches(shot, Rect(10, 10, 60, 40), [](int, int) { return kRed; }), 0) << "no caption, no bevel";
+}
+
+TEST_F(SeeThrough, ThePanelShowsTheParentBehindItAndFollowsAMove) {
+  AddBackdrop();
+  auto* sibling = new TKoTransPanel(form.get());  // a window: never part of the parent's image
+  sibling->SetBounds(0, 0, 70, 60);
+  sibling->SetColor(kRed);
+  sibling->SetParent(form.get());
+  auto* panel = new TKoTransPanel(form.get());
+  panel->SetParent(form.get());
+  panel->SetBounds(50, 40, 60, 50);
+  panel->SetKoTransparent(true);
+  ShowForm();
+  EXPECT_EQ(Mismatches(Shot(), Rect(50, 40, 110, 90), BackdropColor), 0);
+  panel->SetBounds(130, 70, 60, 50);
+  EXPECT_EQ(Mismatches(Shot(), Rect(130, 70, 190, 120), BackdropColor), 0);
+}
+
+TEST_F(SeeThrough, BeyondTheParentsClientAreaThePanelIsWhite) {
+  AddBackdrop();
+  auto* panel = new TKoTransPanel(form.get());
+  panel->SetParent(form.get());
+  panel->SetBounds(200, 120, 60, 50);
+  panel->SetKoTransparent(true);
+  TBitmap own(panel->Width(), panel->Height());
+  panel->PaintTo(own.Canvas(), 0, 0);
+  EXPECT_EQ(own.Canvas().Pixels(39, 39), BackdropColor(239, 159));
+  EXPECT_EQ(own.Canvas().Pixels(40, 39), kWhite);
+  EXPECT_EQ(own.Canvas().Pixels(39, 40), kWhite);
+}
+
+TEST_F(SeeThrough, NestedPanelsShowTheFormThroughBoth) {
+  AddBackdrop();
+  auto* outer = new TKoTransPanel(form.get());
+  outer->SetParent(form.get());
+  outer->SetBounds(20, 10, 150, 120);
+  outer->SetKoTransparent(true);
+  auto* inner = new TKoTransPanel(form.get());
+  inner->SetParent(outer);
+  inner->SetBounds(30, 25, 80, 60);
+  inner->SetKoTransparent(true);
+  ShowForm();
+  EXPECT_EQ(Mismatches(Shot(), Rect(20, 10, 170, 130), BackdropColor), 0);
+}
+
+TEST_F(SeeThrough, DrawingTheParentBehindMarksNothingAndKeepsTheCanvasClip) {
+  AddBackdrop();
+  auto* panel = new TKoTransPanel(form.get());
+  panel->SetParent(form.get());
+  panel->SetBounds(50, 40, 60, 50);
+  bool drawingBehind = false;
+  form->OnPaint = [&](TObject*) {
+    if (drawingBehind) form->Repaint();  // the parent's own painting may ask for more
+  };
+  ShowForm();
+  ASSERT_TRUE(PumpUntil([&] { return !form->HasPendingUpdate(); }));
+  TBitmap behind(60, 50);
+  const TRegion clip(Rect(0, 0, 30, 50));
+  behind.Canvas().SelectClipRgn(&clip);
+  drawingBehind = true;
+  PaintParentBehind(behind.Canvas(), *panel);
+  drawingBehind = false;
+  EXPECT_FALSE(form->HasPendingUpdate());
+  EXPECT_EQ(behind.Canvas().Pixels(29, 0), BackdropColor(79, 40));
+  EXPECT_EQ(behind.Canvas().Pixels(30, 0), kWhite) << "outside the canvas's clip";
+  TKoTransPanel orphan(nullptr);
+  TBitmap none(10, 10);
+  PaintParentBehind(none.Canvas(), orphan);
+  EXPECT_EQ(none.Canvas().Pixels(5, 5), kWhite);
+}
+
+TEST_F(SeeThrough, SizeChangesAndCaptionsRepaintWithoutRealigning) {
+  auto* panel = new TKoTransPanel(form.get());
+  panel->SetParent(form.get());
+  auto* child = new TKoTransPanel(form.get());
+  child->SetParent(panel);
+  child->SetAlign(alClient);
+  int resized = 0;
+  panel->OnResize = [&](TObject*) { ++resized; };
+  ShowForm();
+  const int childWidth = child->Width();
+  panel->SetBounds(0, 0, 120, 80);
+  EXPECT_EQ(child->Width(), childWidth);
+  EXPECT_EQ(resized, 0);
+}
+
+}  // namespace
