@@ -8,17 +8,18 @@
 #include "player/ControlUnit.h"
 #include "player/MainUnit.h"
 #include "player/SaveFileUnit.h"
+#include "player/UnitPreviewWindow.h"
 
 namespace {
 
-// Step 8. False while the window of the run mode does not exist yet: the
-// program then ends as after its silent ends.
+// Step 8. False when no window of the run mode was made (the preview has no
+// window to go into): the program then ends as after its silent ends.
 bool CreateMainWindow() {
   switch (MainWindowForRunMode(RunMode)) {
     case TMainWindowKind::Control:
       Application->CreateForm(FrmControl);
       return true;
-    case TMainWindowKind::Preview: return false;
+    case TMainWindowKind::Preview: return EmbedPreview(PreviewParentHandle(ParamStr(2)));
     case TMainWindowKind::Show:
       Application->CreateForm(FrmMain);
       return true;

@@ -725,11 +725,11 @@ int FlashPushTarget(int Frame, int LastFrame, int TotalFrames) {
   return std::min(Frame + kWatchdogStep, TotalFrames - 1);
 }
 
-bool TFrmMain::PrepareFlash() {
-  const bool listed = std::any_of(MediaFiles.begin(), MediaFiles.end(), [](const std::string& file) {
+void PrepareFlashFor(const TStringList& Files, HWND Owner, const std::function<void()>& CreateFlash) {
+  const bool listed = std::any_of(Files.begin(), Files.end(), [](const std::string& file) {
     return LowerCase(file).find(".swf") != std::string::npos;
   });
-  if (!listed) return false;
+  if (!listed) return;
   try {
     CreateFlash();
   } catch (const std::exception&) {
@@ -738,9 +738,13 @@ bool TFrmMain::PrepareFlash() {
       CreateFlash();
     } else {
       ShowMsg(1, std::string(kNoFlashMessage) + FlashSiteAddress + "!");
-      OpenWithShell(Handle(), FlashDownloadPage);
+      OpenWithShell(Owner, FlashDownloadPage);
     }
   }
+}
+
+bool TFrmMain::PrepareFlash() {
+  PrepareFlashFor(MediaFiles, Handle(), [this] { CreateFlash(); });
   return FlashPlayer != nullptr;
 }
 

@@ -3,6 +3,7 @@
 // configured order with a transition per picture, and closes on the
 // configured mouse or key input.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -178,6 +179,11 @@ inline constexpr const char* PlaceholderMovie = "c:\\sym.swf";
 // Named by the message shown when no Flash player can be started, and opened with it.
 inline constexpr const char* FlashSiteAddress = "https://ruffle.rs";
 inline constexpr const char* FlashDownloadPage = "https://ruffle.rs/#downloads";
+// Shared by the show and the preview: when an entry of Files holds ".swf",
+// CreateFlash is tried; when it fails, it is tried once more where the data
+// folder has the control file, else the user is told where a Flash player is
+// had (Owner owns what the shell shows).
+void PrepareFlashFor(const TStringList& Files, HWND Owner, const std::function<void()>& CreateFlash);
 
 // Resizes bitmap to the screen and copies what the show window shows into it.
 void CaptureScreen(TBitmap& Bitmap);

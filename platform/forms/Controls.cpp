@@ -368,19 +368,36 @@ void TWinControl::SetParentWindow(HWND parent) {
     widget_->winId();
     if (QWindow* foreign = QWindow::fromWinId(static_cast<WId>(parent)); foreign && widget_->windowHandle())
       widget_->windowHandle()->setParent(foreign);
-    // The foreign window may go at any time; then the program ends.
-    auto* watch = new QTimer(widget_.get());
-    QObject::connect(watch, &QTimer::timeout, widget_.get(), [this] { CheckForeignParent(); });
-    watch->start(250);
   }
+  WatchParentWindow();
   ApplyGeometry();
   HandleNeeded();
 }
 
-void TWinControl::CheckForeignParent() {
-  if (parentWindow_ && !HandleIsOurs(parentWindow_) && QGuiApplication::platformName() == "xcb" &&
-      !ForeignWindowExists(parentWindow_))
-    Application->Terminate();
+void TWinControl::WatchParentWindow() {
+  TRect r;
+  if (GetWindowRect(parentWindow_, &r)) {
+    parentWidth_ = r.Width();
+    parentHeight_ = r.Height();
+  }
+  if (parentWatch_) return;
+  parentWatch_ = new QTimer(widget_.get());
+  QObject::connect(parentWatch_, &QTimer::timeout, widget_.get(), [this] { CheckParentWindow(); });
+  parentWatch_->start(250);
+}
+
+void TWinControl::CheckParentWindow() {
+  if (!parentWindow_) return;
+  TRect r;
+  if (!GetWindowRect(parentWindow_, &r)) {
+    // The foreign window may go at any time; then the program ends.
+    if (!HandleIsOurs(parentWindow_) && QGuiApplication::platformName() == "xcb") Application->Terminate();
+    return;
+  }
+  if (r.Width() == parentWidth_ && r.Height() == parentHeight_) return;
+  parentWidth_ = r.Width();
+  parentHeight_ = r.Height();
+  if (OnParentWindowResize) Guarded([&] { OnParentWindowResize(this); });
 }
 
 QWidget* TWinControl::Widget() const { return widget_.get(); }

@@ -14,6 +14,7 @@
 #include "platform/forms/Messages.h"
 #include "platform/graphics/Graphics.h"
 
+class QTimer;
 class QWidget;
 class TWinControl;
 class TForm;
@@ -216,6 +217,10 @@ class TWinControl : public TControl {
   // a foreign X11 window (coordinates then lie in its client area).
   HWND ParentWindow() const { return parentWindow_; }
   void SetParentWindow(HWND parent);
+  // Fires when the window given as ParentWindow has changed size, seen
+  // within a quarter of a second. A foreign parent that goes away ends the
+  // program instead.
+  TNotifyEvent OnParentWindowResize;
 
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int i) const { return controls_[static_cast<size_t>(i)]; }
@@ -299,7 +304,8 @@ class TWinControl : public TControl {
   TGraphicControl* GraphicChildAt(int x, int y) const;
   // Hands a mouse message to the graphic child it falls on; true when one took it.
   bool RouteMouse(TMessage& m);
-  void CheckForeignParent();
+  void WatchParentWindow();
+  void CheckParentWindow();
   // Sends CM_MOUSEENTER or CM_MOUSELEAVE when the mouse crosses the edge.
   void MouseCrossed(bool inside);
   // Shows the cursor of the graphic child under the mouse, else its own.
@@ -312,6 +318,8 @@ class TWinControl : public TControl {
   std::vector<TControl*> controls_;  // z-order: back first
   HWND handle_ = 0;
   HWND parentWindow_ = 0;
+  QTimer* parentWatch_ = nullptr;  // owned by widget_
+  int parentWidth_ = -1, parentHeight_ = -1;
   std::atomic<bool> showing_{false};
   mutable std::mutex updateMutex_;
   TRect pendingUpdate_;  // guarded by updateMutex_

@@ -67,6 +67,8 @@ void RefreshGlobalCursor();
 // Foreign X11 windows (xcb platform only).
 bool ForeignWindowRect(HWND window, TRect& rect);
 bool ForeignWindowExists(HWND window);
+// The X11 window that the widget's own window lies in; 0 for the root or none.
+HWND ForeignParentOf(QWidget* widget);
 void SetSkipTaskbar(QWidget* window);
 
 // Turns the widget's events into the control's messages.

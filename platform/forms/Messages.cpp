@@ -160,6 +160,22 @@ bool GetWindowRect(HWND hwnd, TRect* rect) {
   return ok;
 }
 
+HWND GetParent(HWND hwnd) {
+  HWND parent = 0;
+  RunOnMain([&] {
+    TWinControl* c = LookupHandle(hwnd);
+    if (!c) return;
+    if (c->Parent()) {
+      parent = c->Parent()->Handle();
+    } else if (LookupHandle(c->ParentWindow())) {
+      parent = c->ParentWindow();
+    } else if (c->ParentWindow()) {
+      parent = ForeignParentOf(c->Widget());
+    }
+  });
+  return parent;
+}
+
 bool ReleaseCapture() {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   return true;

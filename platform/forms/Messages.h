@@ -135,6 +135,11 @@ bool UpdateWindow(HWND hwnd);
 // The outer rectangle in screen coordinates; our windows and foreign X11 windows.
 bool GetWindowRect(HWND hwnd, TRect* rect);
 bool IsWindow(HWND hwnd);
+// The window that our window hwnd lies in: the control it is placed on, or
+// the window given as its ParentWindow once the window system has put it
+// there (for a foreign X11 window: the window it really lies in). 0 for
+// none, for a top-level window and for a window not of ours.
+HWND GetParent(HWND hwnd);
 bool ReleaseCapture();
 
 constexpr int GWL_EXSTYLE = -20;

@@ -53,6 +53,17 @@ bool ForeignWindowExists(HWND window) {
   return ForeignWindowRect(window, unused);
 }
 
+HWND ForeignParentOf(QWidget* widget) {
+  xcb_connection_t* c = Connection();
+  if (!c || !widget->windowHandle()) return 0;
+  const auto id = static_cast<xcb_window_t>(widget->winId());
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
+  if (!tree) return 0;
+  const HWND parent = tree->parent == tree->root ? 0 : tree->parent;
+  std::free(tree);
+  return parent;
+}
+
 void SetSkipTaskbar(QWidget* window) {
   xcb_connection_t* c = Connection();
   if (!c || !window->windowHandle()) return;
@@ -68,6 +79,7 @@ void SetSkipTaskbar(QWidget* window) {
 
 bool ForeignWindowRect(HWND, TRect&) { return false; }
 bool ForeignWindowExists(HWND) { return false; }
+HWND ForeignParentOf(QWidget*) { return 0; }
 void SetSkipTaskbar(QWidget*) {}
 
 #endif

@@ -386,6 +386,14 @@ ForeignWindow::ForeignWindow(int x, int y, int width, int height, uint32_t rgb)
 
 ForeignWindow::~ForeignWindow() { Destroy(); }
 
+void ForeignWindow::Resize(int width, int height) {
+  if (!id_) return;
+  xcb_connection_t* c = connection_->x.c;
+  const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+  xcb_configure_window(c, id_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 void ForeignWindow::Destroy() {
   if (!id_) return;
   xcb_connection_t* c = connection_->x.c;

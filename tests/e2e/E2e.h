@@ -99,6 +99,7 @@ class ForeignWindow {
   ForeignWindow& operator=(const ForeignWindow&) = delete;
   bool Valid() const { return id_ != 0; }
   WindowId Id() const { return id_; }
+  void Resize(int width, int height);
   void Destroy();
 
  private:

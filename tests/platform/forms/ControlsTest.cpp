@@ -120,6 +120,24 @@ TEST_F(Painting, AFormMadeAChildOfOneOfOurWindowsPaintsInsideIt) {
   EXPECT_EQ(shot.Canvas().Pixels(45, 25), kGreen);
 }
 
+TEST_F(Painting, AChildFormKnowsItsParentAndHearsOfItsResizes) {
+  std::unique_ptr<TForm> inner(TForm::Create<TForm>(nullptr));
+  auto* panel = new TPanel(inner.get());
+  panel->SetParent(inner.get());
+  int resizes = 0;
+  inner->OnParentWindowResize = [&](TObject*) { ++resizes; };
+  inner->SetParentWindow(form->Handle());
+  inner->Show();
+  EXPECT_EQ(GetParent(inner->Handle()), form->Handle());
+  EXPECT_EQ(GetParent(panel->Handle()), inner->Handle());
+  EXPECT_EQ(GetParent(form->Handle()), HWND{0});
+  EXPECT_EQ(GetParent(HWND{0x7FFFFF00}), HWND{0});
+  form->SetBounds(0, 0, 150, 80);
+  ASSERT_TRUE(PumpUntil([&] { return resizes == 1; }));
+  form->SetBounds(5, 5, 150, 90);
+  ASSERT_TRUE(PumpUntil([&] { return resizes == 2; }));
+}
+
 // Paints once more when asked to from inside its own Paint, and sets its
 // caption and font to what they already are.
 class SelfRepainter : public TCustomControl {
