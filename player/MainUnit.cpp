@@ -224,14 +224,6 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner) {
   PnlTV->SetKoTransparent(true);
   PnlTV->SetVisible(false);
   PnlTV->SetBounds(0, 0, Width(), Height());
-
-  PnlTV = new TKoTransPanel(this);
-  PnlTV->SetParent(this);
-  PnlTV->SetBevelOuter(bvNone);
-  PnlTV->SetCaption("PnlTV");
-  PnlTV->SetKoTransparent(true);
-  PnlTV->SetVisible(false);
-  PnlTV->SetBounds(0, 0, Width(), Height());
   // Made after the stage, so freed before it.
   MediaPlayer_Music = new TMediaPlayer(this);
   MediaPlayer1 = new TMediaPlayer(this);
