@@ -427,14 +427,16 @@ void TFrmMain::PlayMusic(int Index, const TStringList& List) {
   MediaPlayer_Music->Play();
 }
 
-void TFrmMain::StartTransition() {
+void TFrmMain::StartTransition() { StartRandomTransition(*Image_Show, EffectOn); }
+
+void StartRandomTransition(TTransitionBox& Box, const TEffectFlags& EffectOn) {
   const int style = ChooseEffectStyle(EffectOn);
   // With no effect enabled the picture comes in whole, in a single frame.
   if (style == 0)
-    Image_Show->SetStep(100);
+    Box.SetStep(100);
   else
-    Image_Show->SetStyle(style);
-  if (!Image_Show->Busy() && !Image_Show->Empty()) Image_Show->Execute();
+    Box.SetStyle(style);
+  if (!Box.Busy() && !Box.Empty()) Box.Execute();
 }
 
 void TFrmMain::HideOtherMedia(TMediaKind Kind) {
@@ -655,8 +657,10 @@ void TFrmMain::LandBackground(const TIniFile&) {
 
 void TFrmMain::LandDwell(const TIniFile&) { Timer1->SetInterval(DwellInterval(Options.I_EdtTime)); }
 
-void TFrmMain::LandEffects(const TIniFile&) {
-  ForEachListItem(Options.I_Effects, [this](const std::string& item) {
+void TFrmMain::LandEffects(const TIniFile&) { MarkEnabledEffects(Options.I_Effects, EffectOn); }
+
+void MarkEnabledEffects(std::string List, TEffectFlags& EffectOn) {
+  ForEachListItem(std::move(List), [&EffectOn](const std::string& item) {
     const int n = StrToInt(item);
     // Numbers without a transition are passed over.
     if (n >= 0 && n < EffectNumbers) EffectOn[static_cast<size_t>(n)] = true;

@@ -195,6 +195,12 @@ int FirstMediaIndex(int Order, int Count);
 int NextMediaIndex(int Order, int Index, int Count);
 // Style 150 - n for a random enabled effect number n; 0 when none is enabled.
 int ChooseEffectStyle(const TEffectFlags& EffectOn);
+// Marks the effect numbers of a ";"-closed list; the walk ends (raising) at
+// an item that is not a number, numbers without a transition pass over.
+void MarkEnabledEffects(std::string List, TEffectFlags& EffectOn);
+// Brings the box's picture in by a random enabled effect, or whole in one
+// frame when none is enabled.
+void StartRandomTransition(TTransitionBox& Box, const TEffectFlags& EffectOn);
 // Which inputs end the show.
 struct TExitInputs {
   bool Move = false;   // the cursor leaving where it started

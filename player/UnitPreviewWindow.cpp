@@ -150,13 +150,7 @@ void TFrmPreviewWindow::LoadOptions(const std::string& FileName) {
 }
 
 void TFrmPreviewWindow::ReadEffects(const TIniFile& Ini) {
-  std::string list = Ini.ReadString("Options", "I_Effects", "");
-  for (size_t semi = list.find(';'); semi != std::string::npos; semi = list.find(';')) {
-    // The walk ends at an item that is not a number, as the show's does.
-    const int n = StrToInt(list.substr(0, semi));
-    if (n >= 0 && n < EffectNumbers) EffectOn[static_cast<size_t>(n)] = true;
-    list.erase(0, semi + 1);
-  }
+  MarkEnabledEffects(Ini.ReadString("Options", "I_Effects", ""), EffectOn);
 }
 
 bool TFrmPreviewWindow::PrepareFlash() {
@@ -238,15 +232,7 @@ std::unique_ptr<TBitmap> TFrmPreviewWindow::StretchedPicture(const std::string& 
   return result;
 }
 
-void TFrmPreviewWindow::StartTransition() {
-  const int style = ChooseEffectStyle(EffectOn);
-  // No effect enabled: each picture comes in whole, in one frame.
-  if (style == 0)
-    Image_Show->SetStep(100);
-  else
-    Image_Show->SetStyle(style);
-  if (!Image_Show->Busy() && !Image_Show->Empty()) Image_Show->Execute();
-}
+void TFrmPreviewWindow::StartTransition() { StartRandomTransition(*Image_Show, EffectOn); }
 
 void TFrmPreviewWindow::ShowFlash(const std::string& FileName) {
   PreviewFlash->SetVisible(true);

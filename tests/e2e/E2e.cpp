@@ -264,6 +264,22 @@ void Process::Kill() {
 
 std::string Process::Output() const { return ReadFile(outputFile_); }
 
+std::filesystem::path MakeSaverHome(const std::string& prefix) {
+  namespace fs = std::filesystem;
+  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) return {};
+  const fs::path home = pattern;
+  std::error_code error;
+  fs::create_directories(home / "data", error);
+  if (!error) fs::create_directories(home / "run", error);
+  if (!error) fs::permissions(home / "run", fs::perms::owner_all, error);
+  if (error) {
+    fs::remove_all(home, error);
+    return {};
+  }
+  return home;
+}
+
 std::optional<int> RunTool(const std::vector<std::string>& argv, int timeoutMs, std::string* output) {
   const std::string file = TempName("e2e-tool");
   const pid_t pid = Spawn(argv, MergedEnvironment({}), file);

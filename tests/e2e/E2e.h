@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,11 @@ using WindowId = uint32_t;
 
 // True when an X server is reachable.
 bool HaveDisplay();
+
+// A fresh folder under /tmp for one run of the player, with data/ (for its
+// XDG_DATA_HOME) and an owner-only run/ (for its XDG_RUNTIME_DIR); empty when
+// it cannot be made.
+std::filesystem::path MakeSaverHome(const std::string& prefix);
 
 // An X server of our own (Xvfb), so that tests running side by side do not
 // see each other's windows. While it runs, DISPLAY names it in this process

@@ -37,11 +37,9 @@ class ControlEndToEnd : public ::testing::Test {
   void SetUp() override {
     x_ = e2e::XServer::Start(1280, 800);
     if (!x_) GTEST_SKIP() << "no X server (Xvfb) could be started";
-    char pattern[] = "/tmp/drowsel-c-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    for (const char* dir : {"data", "run", "bin"}) fs::create_directories(home_ / dir);
-    fs::permissions(home_ / "run", fs::perms::owner_all);
+    home_ = e2e::MakeSaverHome("drowsel-c-e2e");
+    ASSERT_FALSE(home_.empty());
+    fs::create_directories(home_ / "bin");
     // A stand-in desktop opener first on PATH: it writes down its arguments.
     const fs::path opener = home_ / "bin" / "xdg-open";
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << (home_ / "opened").string()

@@ -38,12 +38,8 @@ class HostileSaver : public ::testing::Test {
   void SetUp() override {
     x_ = e2e::XServer::Start(1024, 768);
     if (!x_) GTEST_SKIP() << "no X server (Xvfb) could be started";
-    char pattern[] = "/tmp/drowsel-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    fs::create_directories(home_ / "data");
-    fs::create_directories(home_ / "run");
-    fs::permissions(home_ / "run", fs::perms::owner_all);
+    home_ = e2e::MakeSaverHome("drowsel-hostile");
+    ASSERT_FALSE(home_.empty());
     ASSERT_TRUE(e2e::MoveMouse(20, 20));
   }
   void TearDown() override {

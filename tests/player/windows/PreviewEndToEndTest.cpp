@@ -57,12 +57,8 @@ class PreviewEndToEnd : public ::testing::Test {
   void SetUp() override {
     x_ = e2e::XServer::Start(640, 480);
     if (!x_) GTEST_SKIP() << "no X server (Xvfb) could be started";
-    char pattern[] = "/tmp/drowsel-preview-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    fs::create_directories(home_ / "data");
-    fs::create_directories(home_ / "run");
-    fs::permissions(home_ / "run", fs::perms::owner_all);
+    home_ = e2e::MakeSaverHome("drowsel-preview");
+    ASSERT_FALSE(home_.empty());
   }
   void TearDown() override {
     saver_.reset();

@@ -34,13 +34,9 @@ class ShowMovieEndToEnd : public ::testing::TestWithParam<Mode> {
   void SetUp() override {
     x_ = e2e::XServer::Start(kScreenW, kScreenH);
     if (!x_) GTEST_SKIP() << "no X server (Xvfb) could be started";
-    char pattern[] = "/tmp/drowsel-movie-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    fs::create_directories(home_ / "data");
-    fs::create_directories(home_ / "run");
+    home_ = e2e::MakeSaverHome("drowsel-movie-e2e");
+    ASSERT_FALSE(home_.empty());
     fs::create_directories(home_ / "pack");
-    fs::permissions(home_ / "run", fs::perms::owner_all);
     ASSERT_TRUE(e2e::MoveMouse(20, 20));
     const fs::path pack = home_ / "pack";
     ASSERT_EQ(e2e::RunTool({"convert", "-size", "64x48", "xc:red", "BMP3:" + (pack / "red.bmp").string()}, 10000), 0);
