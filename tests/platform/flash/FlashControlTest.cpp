@@ -106,13 +106,22 @@ TEST_F(FlashControl, TheMovieAnimatesOverWhatLiesBehindAndItsFramesAreCounted) {
     flash->SetMovie(Write(Movie(300, compressed), "run.swf"));
     flash->Play();
     ASSERT_TRUE(PumpUntil([] { return flash->CurrentFrame() >= 5; })) << compressed;
-    TBitmap first = Shot();
+    // What reaches the screen can lag the frame reports by a few frames, so
+    // the shots are taken until they show what is asked, each wait bounded.
+    TBitmap first, later;
+    int a = -1, b = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+      first = Shot();
+      a = ShapeLeft(first);
+      return a >= 0;
+    })) << "no shape on screen";
     const int firstFrame = flash->CurrentFrame();
     ASSERT_TRUE(PumpUntil([&] { return flash->CurrentFrame() >= firstFrame + 10; }));
-    TBitmap later = Shot();
-    const int a = ShapeLeft(first), b = ShapeLeft(later);
-    ASSERT_GE(a, 0) << "no shape on screen";
-    EXPECT_GT(b, a) << "the shape did not move";
+    EXPECT_TRUE(PumpUntil([&] {
+      later = Shot();
+      b = ShapeLeft(later);
+      return b > a;
+    })) << "the shape did not move: " << a << " then " << b;
     // Where the movie draws nothing, the form behind shows through.
     EXPECT_EQ(PixelAt(later, 470, 5) & 0xFFFFFF, kBehindPixel);
   }
