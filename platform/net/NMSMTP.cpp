@@ -115,6 +115,17 @@ class Waiter {
       if (onWait_) onWait_();
     }
   }
+  // After a TLS call that did not complete: waits for what it asks for, or
+  // raises failure with text when the call failed for good.
+  void WaitForTls(SSL* ssl, int result, int fd, TSmtpFailure failure, const char* text) {
+    const int e = SSL_get_error(ssl, result);
+    if (e == SSL_ERROR_WANT_READ)
+      Wait(fd, POLLIN);
+    else if (e == SSL_ERROR_WANT_WRITE)
+      Wait(fd, POLLOUT);
+    else
+      throw ESmtpError(failure, text);
+  }
 
  private:
   Clock::time_point deadline_;
@@ -238,13 +249,7 @@ void TNMSMTP::StartTls() {
     ERR_clear_error();
     const int r = SSL_connect(ssl);
     if (r == 1) break;
-    const int e = SSL_get_error(ssl, r);
-    if (e == SSL_ERROR_WANT_READ)
-      waiter.Wait(l.fd, POLLIN);
-    else if (e == SSL_ERROR_WANT_WRITE)
-      waiter.Wait(l.fd, POLLOUT);
-    else
-      throw ESmtpError(sfTls, "The mail server's certificate was not accepted");
+    waiter.WaitForTls(ssl, r, l.fd, sfTls, "The mail server's certificate was not accepted");
   }
 }
 
@@ -264,13 +269,7 @@ void TNMSMTP::SendLine(const std::string& line) {
         sent += n;
         continue;
       }
-      const int e = SSL_get_error(l.ssl.get(), r);
-      if (e == SSL_ERROR_WANT_READ)
-        waiter.Wait(l.fd, POLLIN);
-      else if (e == SSL_ERROR_WANT_WRITE)
-        waiter.Wait(l.fd, POLLOUT);
-      else
-        throw ESmtpError(sfClosed, "The mail server closed the connection");
+      waiter.WaitForTls(l.ssl.get(), r, l.fd, sfClosed, "The mail server closed the connection");
       continue;
     }
     const ssize_t n = send(l.fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
@@ -302,13 +301,7 @@ TSmtpReply TNMSMTP::ReadReply() {
         reader_.Feed(std::string_view(buf, n));
         continue;
       }
-      const int e = SSL_get_error(l.ssl.get(), r);
-      if (e == SSL_ERROR_WANT_READ)
-        waiter.Wait(l.fd, POLLIN);
-      else if (e == SSL_ERROR_WANT_WRITE)
-        waiter.Wait(l.fd, POLLOUT);
-      else
-        throw ESmtpError(sfClosed, "The mail server closed the connection");
+      waiter.WaitForTls(l.ssl.get(), r, l.fd, sfClosed, "The mail server closed the connection");
       continue;
     }
     const ssize_t n = recv(l.fd, buf, sizeof buf, 0);
