@@ -172,12 +172,18 @@ TEST_F(ControlEndToEnd, RoamsOverTheScreenAndTheCloseButtonEndsIt) {
   ASSERT_TRUE(later);
   EXPECT_EQ(later->Left, first->Left);
   EXPECT_LT(later->Top, first->Top - 10);
-  // The close button at 40, 7 of the title bar's right part, 63 wide.
-  const auto now = e2e::WindowRect(*window);
-  ASSERT_TRUE(now);
-  ASSERT_TRUE(e2e::MoveMouse(now->Left + 320 - 63 + 40 + 8, now->Top + 7 + 8));
-  ASSERT_TRUE(e2e::Click());
-  EXPECT_EQ(window_->WaitExit(10000), std::optional<int>(0)) << window_->Output();
+  // The close button at 40, 7 of the title bar's right part, 63 wide. The
+  // window roams on between the look at its place and the click, so a click
+  // that lands beside the button is tried again, a bounded number of times.
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 5 && !code; ++attempt) {
+    const auto now = e2e::WindowRect(*window);
+    ASSERT_TRUE(now);
+    ASSERT_TRUE(e2e::MoveMouse(now->Left + 320 - 63 + 40 + 8, now->Top + 7 + 8));
+    ASSERT_TRUE(e2e::Click());
+    code = window_->WaitExit(2000);
+  }
+  EXPECT_EQ(code, std::optional<int>(0)) << window_->Output();
 }
 
 }  // namespace
