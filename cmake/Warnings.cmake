@@ -15,7 +15,10 @@ function(drowsel_test name)
   # Discovered tests take one label text: several labels are joined by "-"
   # (ctest -L matches by regex, so -L threads still finds "platform-threads"),
   # and an empty one would swallow the next keyword.
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  # JACK's client library can wait for ever on a lock that a killed test left
+  # in its shared database, so no test plays through it.
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            ENVIRONMENT_MODIFICATION "GST_PLUGIN_FEATURE_RANK=set:jackaudiosink:NONE" TIMEOUT 300)
   if(T_LABELS)
     list(JOIN T_LABELS "-" label)
     list(APPEND props LABELS "${label}")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "platform/core/SysUtils.h"
 #include "platform/forms/Forms.h"
@@ -279,6 +280,8 @@ void TCustomTransitionBox::Execute() {
 }
 
 void TCustomTransitionBox::PrepareTransition() {
+  // What was painted last, before the frame takes the new picture's size.
+  if (!FFirstPaint && FOverDraw) BringBackBufferUpToDate();
   FPicWidth = FPicture->Width();
   FPicHeight = FPicture->Height();
   FFrame->SetSize(FPicWidth, FPicHeight);
@@ -291,7 +294,11 @@ void TCustomTransitionBox::PrepareTransition() {
   FOldScreen = std::make_unique<TBitmap>();
   FOldScreen->Canvas().Brush.Color = Color();
   FOldScreen->SetSize(FPicWidth, FPicHeight);
-  if (FFirstPaint || !FOverDraw) PaintBackground(FBackBuffer->Canvas(), client);
+  if (FFirstPaint || !FOverDraw) {
+    FBackBuffer->SetSize(client.Width(), client.Height());
+    PaintBackground(FBackBuffer->Canvas(), client);
+    FBackBufferStale = true;  // it holds the background alone, not what was painted
+  }
   SetStretchBltMode(FOldScreen->Canvas(), COLORONCOLOR);
   FOldScreen->Canvas().CopyRect(Rect(0, 0, FPicWidth, FPicHeight), FBackBuffer->Canvas(), source);
 
@@ -451,17 +458,29 @@ TRect TCustomTransitionBox::FrameDestination(const TRect& Client) const {
   return FStretchFine ? FitRect(FPicRect, Client) : Client;
 }
 
+// The window's surface stays off screen until the paint is over, so the
+// frame goes straight onto it: the same pixels as through the back buffer,
+// without copying them twice.
 void TCustomTransitionBox::Paint() {
   const TRect R = ClientRect();
-  TCanvas& C = FBackBuffer->Canvas();
-  TCanvasLock backLock(C);
+  TCanvas& C = Canvas();
+  const std::optional<TRegion> paintClip = C.ClipRegion() ? std::optional<TRegion>(*C.ClipRegion()) : std::nullopt;
+  ComposeOnto(C, R, paintClip ? TRegion::Intersect(*paintClip, TRegion(R)) : TRegion(R));
+  C.SelectClipRgn(paintClip ? &*paintClip : nullptr);
+  FBackBufferStale = true;
+  FFirstPaint = false;
+}
+
+void TCustomTransitionBox::ComposeOnto(TCanvas& C, const TRect& Client, const TRegion& clip) {
   // The frame covers every pixel of its destination, so the background is
   // drawn around it only: the same pixels without a second pass over them.
-  const TRect D = FrameDestination(R);
-  const TRegion around = TRegion::Subtract(TRegion(R), TRegion(D));
-  C.SelectClipRgn(&around);
-  PaintBackground(C, R);
-  C.SelectClipRgn(nullptr);
+  const TRect D = FrameDestination(Client);
+  const TRegion around = TRegion::Subtract(clip, TRegion(D));
+  if (!around.IsEmpty()) {
+    C.SelectClipRgn(&around);
+    PaintBackground(C, Client);
+  }
+  C.SelectClipRgn(&clip);
   {
     TCanvasLock frameLock(FFrame->Canvas());
     if (!FFrame->Empty()) {
@@ -476,8 +495,17 @@ void TCustomTransitionBox::Paint() {
     C.Brush.Style = bsClear;
     C.Rectangle(0, 0, Width(), Height());
   }
-  Canvas().Draw(0, 0, *FBackBuffer);
-  FFirstPaint = false;
+}
+
+void TCustomTransitionBox::BringBackBufferUpToDate() {
+  if (!FBackBufferStale) return;
+  const TRect R = ClientRect();
+  FBackBuffer->SetSize(R.Width(), R.Height());
+  TCanvas& C = FBackBuffer->Canvas();
+  TCanvasLock backLock(C);
+  ComposeOnto(C, R, TRegion(R));
+  C.SelectClipRgn(nullptr);
+  FBackBufferStale = false;
 }
 
 void TCustomTransitionBox::PaintBackground(TCanvas& Canvas, const TRect& Rect) {
@@ -544,7 +572,7 @@ void TCustomTransitionBox::WMPaint(TMessage& Message) {
 
 void TCustomTransitionBox::WMSize(TMessage& Message) {
   TCustomControl::WndProc(Message);
-  FBackBuffer->SetSize(ClientWidth(), ClientHeight());
+  FBackBufferStale = true;  // sized and composed when a transition needs it
   PublishGeometry();
   if (!FPicture->Graphic()) return;
   CalcPicRect();

@@ -222,6 +222,9 @@ class TCustomTransitionBox : public TCustomControl {
   void ComposeFrame(int Value);
   // Where Paint draws the frame in the client; empty without a frame.
   TRect FrameDestination(const TRect& Client) const;
+  // Background and frame, as Paint shows them, onto C within clip.
+  void ComposeOnto(TCanvas& C, const TRect& Client, const TRegion& clip);
+  void BringBackBufferUpToDate();
   void PaintOrSignal();
   void DrawFrameForProgress(int Progress, const TRect& R);
   void AnimateInLoop();
@@ -239,6 +242,9 @@ class TCustomTransitionBox : public TCustomControl {
   std::atomic<HWND> FWindow{0};
   bool FDestroying = false;
   bool FWaitingForWorker = false;
+  // Paint draws straight onto the window's surface, so the back buffer is
+  // composed only when a transition starts from it.
+  bool FBackBufferStale = false;
   // Cleared when the box is destroyed, so a pumping loop can tell.
   std::shared_ptr<std::atomic<bool>> FAlive = std::make_shared<std::atomic<bool>>(true);
 };

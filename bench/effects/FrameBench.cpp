@@ -102,6 +102,7 @@ std::vector<double> StyleFrames(int style) {
 std::vector<double> InFreshProcess(int style) {
   int fds[2];
   if (pipe(fds) != 0) return {};
+  std::fflush(stdout);  // else the child prints the parent's buffered lines again
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);

@@ -1,13 +1,17 @@
 // From widget events to control messages, and the painting widget.
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <QWindow>
+#include <optional>
 
 #include "platform/core/Strings.h"
 #include "platform/forms/Forms.h"
@@ -209,26 +213,76 @@ ControlWidget::ControlWidget(TWinControl& control) : control_(control) {
   setFocusPolicy(Qt::StrongFocus);
 }
 
+namespace {
+
+TRegion ToTRegion(const QRegion& region) {
+  TRegion out;
+  for (const QRect& r : region) out.UnionWith(TRegion(Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1)));
+  return out;
+}
+
+// Our pixels are 0xRRGGBB with a fourth byte of no meaning. A backing store
+// of opaque pixels ignores that byte; one with an alpha channel is kept as
+// ARGB32_Premultiplied only to paint faster when the window has no alpha
+// (the window system then ignores the byte too).
+bool TakesPixelsAsTheyAre(const QWidget& widget, const QImage& image) {
+  if (image.format() == QImage::Format_RGB32) return true;
+  if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+  const QWindow* window = widget.window()->windowHandle();
+  return window && !window->format().hasAlpha() && !widget.window()->testAttribute(Qt::WA_TranslucentBackground);
+}
+
+// The window's own pixels under the widget, when the painter draws straight
+// into the backing store at a whole-pixel offset: the control's canvas can
+// then be those pixels, and nothing is copied after the control paints.
+std::optional<TBitmap> BackingStorePixels(QWidget& widget, QPainter& painter, int w, int h) {
+  QBackingStore* store = widget.backingStore();
+  if (!store || !painter.paintEngine() || painter.paintEngine()->paintDevice() != store->paintDevice()) return {};
+  QPaintDevice* device = store->paintDevice();
+  if (device->devType() != QInternal::Image) return {};
+  auto* image = static_cast<QImage*>(device);
+  if (!TakesPixelsAsTheyAre(widget, *image) || image->devicePixelRatio() != 1.0) return {};
+  const QTransform t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate) return {};
+  const int x = qRound(t.dx()), y = qRound(t.dy());
+  if (x != t.dx() || y != t.dy() || x < 0 || y < 0 || x + w > image->width() || y + h > image->height()) return {};
+  auto* row0 = reinterpret_cast<TPixel*>(image->bits() + static_cast<qsizetype>(y) * image->bytesPerLine()) + x;
+  return TBitmap::Borrowing(row0, w, h, static_cast<int>(image->bytesPerLine() / 4));
+}
+
+}  // namespace
+
 void ControlWidget::paintEvent(QPaintEvent* event) {
   TWinControl& c = control_;
   const int w = std::min(c.ClientWidth(), width()), h = std::min(c.ClientHeight(), height());
   if (w <= 0 || h <= 0 || !c.surface_) return;
-  TBitmap& surface = *c.surface_;
-  if (surface.Width() != w || surface.Height() != h) surface.SetSize(w, h);
-  const QRect er = event->rect().intersected(QRect(0, 0, w, h));
+  const QRegion region = event->region().intersected(QRect(0, 0, w, h));
   {
     std::lock_guard lock(c.updateMutex_);
     c.pendingUpdate_ = TRect{};
   }
+  QPainter painter(this);
+  bool drewInPlace = false;
   if (!c.painting_) {
+    std::unique_ptr<TBitmap> lent;
+    if (std::optional<TBitmap> pixels = BackingStorePixels(*this, painter, w, h)) {
+      lent = std::make_unique<TBitmap>(std::move(*pixels));
+      std::swap(c.surface_, lent);
+      drewInPlace = true;
+    } else if (c.surface_->Width() != w || c.surface_->Height() != h) {
+      c.surface_->SetSize(w, h);
+    }
     c.painting_ = true;
-    c.paintRect_ = Rect(er.left(), er.top(), er.right() + 1, er.bottom() + 1);
+    c.paintRegion_ = ToTRegion(region);
     Guarded([&] { c.Perform(WM_PAINT, 0, 0); });
     c.painting_ = false;
+    if (lent) std::swap(c.surface_, lent);
   }
-  QPainter painter(this);
+  if (drewInPlace) return;
+  TBitmap& surface = *c.surface_;
+  if (surface.Width() != w || surface.Height() != h) surface.SetSize(w, h);
   const QImage image(reinterpret_cast<const uchar*>(surface.Bits()), w, h, w * 4, QImage::Format_RGB32);
-  painter.drawImage(er, image, er);
+  for (const QRect& r : region) painter.drawImage(r, image, r);
 }
 
 QString ToQString(const std::string& text) { return QString::fromStdString(AnsiToUtf8(text)); }

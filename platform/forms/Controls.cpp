@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/SysUtils.h"
 #include "platform/forms/Forms.h"
@@ -657,9 +658,9 @@ void TWinControl::PaintGraphicChildren(TCanvas& canvas, const TRect& r) {
   }
 }
 
-void TWinControl::PaintCycle(const TRect& r) {
+void TWinControl::PaintCycle(const TRegion& clip) {
   TCanvas& canvas = surface_->Canvas();
-  const TRegion clip(r);
+  const TRect r = clip.Bounds();
   canvas.SelectClipRgn(&clip);
   if (!(ControlStyle() & csOpaque)) {
     TMessage erase{WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas), 0, 0};
@@ -681,14 +682,13 @@ void TWinControl::PaintInto(TCanvas& canvas, int x, int y, const TRect& clip) {
   auto scratch = std::make_unique<TBitmap>(ClientWidth(), ClientHeight());
   std::swap(surface_, scratch);
   const bool wasPainting = painting_;
-  const TRect wasRect = paintRect_;
+  TRegion wasRegion = std::exchange(paintRegion_, TRegion(area));
   painting_ = true;
-  paintRect_ = area;
   ++drawingInto_;
-  Guarded([&] { PaintCycle(area); });
+  Guarded([&] { PaintCycle(paintRegion_); });
   --drawingInto_;
   painting_ = wasPainting;
-  paintRect_ = wasRect;
+  paintRegion_ = std::move(wasRegion);
   std::swap(surface_, scratch);
   BitBlt(canvas, x + area.Left, y + area.Top, area.Width(), area.Height(), scratch->Canvas(), area.Left, area.Top,
          SRCCOPY);
@@ -785,7 +785,7 @@ void TWinControl::WndProc(TMessage& m) {
   if (m.Msg >= WM_MOUSEMOVE && m.Msg <= WM_MBUTTONDBLCLK && RouteMouse(m)) return;
   switch (m.Msg) {
     case WM_PAINT:
-      if (surface_) PaintCycle(painting_ ? paintRect_ : ClientRect());
+      if (surface_) PaintCycle(painting_ ? paintRegion_ : TRegion(ClientRect()));
       return;
     case WM_ERASEBKGND: {
       auto* canvas = reinterpret_cast<TCanvas*>(m.WParam);

@@ -298,7 +298,7 @@ class TWinControl : public TControl {
   void MoveControl(TControl* c, bool toFront);
   void ApplyGeometry();
   void UpdateShowing();
-  void PaintCycle(const TRect& r);
+  void PaintCycle(const TRegion& clip);
   void PaintGraphicChildren(TCanvas& canvas, const TRect& r);
   void SendSize();
   TGraphicControl* GraphicChildAt(int x, int y) const;
@@ -329,7 +329,7 @@ class TWinControl : public TControl {
   bool aligning_ = false;
   bool painting_ = false;
   int drawingInto_ = 0;  // PaintInto runs: no marks are taken
-  TRect paintRect_;
+  TRegion paintRegion_;  // what the running paint may touch
   HRGN windowRegion_;
   int sizeSentW_ = -1, sizeSentH_ = -1;
 };

@@ -15,22 +15,44 @@ TBitmap::TBitmap(const TBitmap& other)
     : TGraphic(),
       Transparent(other.Transparent),
       TransparentColor(other.TransparentColor),
-      width_(other.width_),
-      height_(other.height_),
       pixelFormat_(other.pixelFormat_),
       handleType_(other.handleType_),
-      pixels_(other.pixels_),
-      canvas_(std::make_unique<TCanvas>(*this)) {}
+      canvas_(std::make_unique<TCanvas>(*this)) {
+  Own(other.CopyOfPixels(), other.width_, other.height_);
+}
+
+TBitmap TBitmap::Borrowing(TPixel* bits, int width, int height, int stride) {
+  TBitmap b;
+  b.width_ = std::max(width, 0);
+  b.height_ = std::max(height, 0);
+  b.bits_ = bits;
+  b.stride_ = stride;
+  return b;
+}
+
+void TBitmap::Own(std::vector<TPixel> pixels, int width, int height) {
+  pixels_ = std::move(pixels);
+  width_ = width;
+  height_ = height;
+  bits_ = pixels_.data();
+  stride_ = width;
+}
+
+std::vector<TPixel> TBitmap::CopyOfPixels() const {
+  if (stride_ == width_) return std::vector<TPixel>(bits_, bits_ + static_cast<size_t>(width_) * height_);
+  std::vector<TPixel> pixels(static_cast<size_t>(width_) * height_);
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * width_, ScanLine(y), sizeof(TPixel) * width_);
+  return pixels;
+}
 
 TBitmap& TBitmap::operator=(const TBitmap& other) {
   if (this == &other) return *this;
   Transparent = other.Transparent;
   TransparentColor = other.TransparentColor;
-  width_ = other.width_;
-  height_ = other.height_;
   pixelFormat_ = other.pixelFormat_;
   handleType_ = other.handleType_;
-  pixels_ = other.pixels_;
+  Own(other.CopyOfPixels(), other.width_, other.height_);
   Changed();
   return *this;
 }
@@ -51,8 +73,10 @@ void TBitmap::TakeFrom(TBitmap& other) noexcept {
   height_ = std::exchange(other.height_, 0);
   pixelFormat_ = other.pixelFormat_;
   handleType_ = other.handleType_;
-  pixels_ = std::move(other.pixels_);
+  pixels_ = std::move(other.pixels_);  // a moved vector keeps its buffer, so bits_ stays valid
   other.pixels_.clear();
+  bits_ = std::exchange(other.bits_, nullptr);
+  stride_ = std::exchange(other.stride_, 0);
 }
 
 TBitmap::~TBitmap() = default;
@@ -82,11 +106,8 @@ void TBitmap::Resize(int width, int height) {
   const int keepW = std::min(width, width_), keepH = std::min(height, height_);
   if (keepW > 0)
     for (int y = 0; y < keepH; ++y)
-      std::memcpy(pixels.data() + static_cast<size_t>(y) * width, pixels_.data() + static_cast<size_t>(y) * width_,
-                  sizeof(TPixel) * static_cast<size_t>(keepW));
-  pixels_ = std::move(pixels);
-  width_ = width;
-  height_ = height;
+      std::memcpy(pixels.data() + static_cast<size_t>(y) * width, ScanLine(y), sizeof(TPixel) * static_cast<size_t>(keepW));
+  Own(std::move(pixels), width, height);
 }
 
 void TBitmap::Assign(const TGraphic& source) {
@@ -105,8 +126,7 @@ void TBitmap::Assign(const TGraphic* source) {
     Assign(*source);
     return;
   }
-  pixels_.clear();
-  width_ = height_ = 0;
+  Own({}, 0, 0);
   Changed();
 }
 

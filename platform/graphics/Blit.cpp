@@ -259,7 +259,7 @@ struct SourceView {
   const TPixel* Row(int y) const { return base + y * stride; }
 };
 
-SourceView ViewOf(const TBitmap& bmp) { return {bmp.Bits(), bmp.Width(), 0, bmp.Width()}; }
+SourceView ViewOf(const TBitmap& bmp) { return {bmp.Bits(), bmp.Stride(), 0, bmp.Width()}; }
 
 // Copies source rows [y0, y1) and columns [x0, x1) so that a bitmap can be drawn onto itself.
 // The buffer is kept per thread for the next call while it is small; a large one is given back.

@@ -94,11 +94,16 @@ class TBitmap : public TGraphic {
   bool Transparent = false;
   TColor TransparentColor = 0;
 
-  // Row y, top-down, Width() pixels.
-  TPixel* ScanLine(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const TPixel* ScanLine(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  TPixel* Bits() { return pixels_.data(); }
-  const TPixel* Bits() const { return pixels_.data(); }
+  // A bitmap over pixels it does not own, rows stride pixels apart: a window's
+  // surface lent for one paint. A copy owns its pixels; resizing it makes it own new ones.
+  static TBitmap Borrowing(TPixel* bits, int width, int height, int stride);
+
+  // Row y, top-down, Width() pixels; rows lie Stride() pixels apart.
+  TPixel* ScanLine(int y) { return bits_ + static_cast<ptrdiff_t>(y) * stride_; }
+  const TPixel* ScanLine(int y) const { return bits_ + static_cast<ptrdiff_t>(y) * stride_; }
+  TPixel* Bits() { return bits_; }
+  const TPixel* Bits() const { return bits_; }
+  int Stride() const { return stride_; }
 
   TCanvas& Canvas() { return *canvas_; }
   TCanvas& Canvas() const { return *canvas_; }
@@ -117,11 +122,15 @@ class TBitmap : public TGraphic {
  private:
   void Resize(int width, int height);
   void TakeFrom(TBitmap& other) noexcept;
+  void Own(std::vector<TPixel> pixels, int width, int height);
+  std::vector<TPixel> CopyOfPixels() const;
   int width_ = 0;
   int height_ = 0;
   TPixelFormat pixelFormat_ = pfDevice;
   TBitmapHandleType handleType_ = bmDIB;
-  std::vector<TPixel> pixels_;
+  std::vector<TPixel> pixels_;  // empty while borrowing
+  TPixel* bits_ = nullptr;      // pixel (0, 0): pixels_ or the lender's
+  int stride_ = 0;
   std::unique_ptr<TCanvas> canvas_;
 };
 

@@ -72,7 +72,7 @@ QColor ToQColor(TColor c) { return QColor::fromRgb(graphics_detail::PixelOf(c) |
 
 QImage Wrap(TBitmap& bmp) {
   return QImage(reinterpret_cast<uchar*>(bmp.Bits()), bmp.Width(), bmp.Height(),
-                static_cast<qsizetype>(bmp.Width()) * 4, QImage::Format_RGB32);
+                static_cast<qsizetype>(bmp.Stride()) * 4, QImage::Format_RGB32);
 }
 
 QRegion ToQRegion(const TRegion& r) {
