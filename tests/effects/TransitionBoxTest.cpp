@@ -790,4 +790,33 @@ TEST_F(TransitionBoxTest, WindowSystemReceivesExactlyTheFrameTheEffectDrew) {
   }
 }
 
+// A transition starts from what the window shows where the picture comes in:
+// the background around the last frame as well as the frame, also after only
+// part of the window was painted again.
+TEST_F(TransitionBoxTest, SnapshotIsWhatTheWindowShowsWhereThePictureComesIn) {
+  box->SetAutoSize(false);
+  box->SetBounds(0, 0, 120, 80);
+  box->SetCenter(true);
+  box->SetManual(true);
+  const TBitmap tile = Pattern(16, 16, 0x2468AC);
+  box->BgPicture().Assign(&tile);
+  const TBitmap first = Pattern(64, 40, 0x123456), second = Pattern(96, 60, 0xA5C3E1);
+  box->Picture().Assign(&first);
+  box->Execute();
+  box->SetProgress(100);
+  box->Stop();
+  const TRect part = Rect(10, 10, 50, 30);
+  InvalidateRect(box->Handle(), &part, false);
+  UpdateWindow(box->Handle());
+  const TBitmap shown = Grabbed(*box);
+
+  box->Picture().Assign(&second);
+  box->Execute();
+  const TRect at = box->FPicRect;
+  TBitmap expected(at.Width(), at.Height());
+  BitBlt(expected.Canvas(), 0, 0, at.Width(), at.Height(), shown.Canvas(), at.Left, at.Top, SRCCOPY);
+  EXPECT_TRUE(effecttest::FramesEqual(*box->FOldScreen, expected));
+  box->Stop();
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/SysUtils.h"
 #include "platform/graphics/Graphics.h"
 
@@ -106,6 +108,46 @@ TEST(Bitmap, OnChangeFiresOnDrawingAndResizing) {
   TBitmap src(1, 1);
   b.Canvas().Draw(0, 0, src);
   EXPECT_EQ(changes, 3);
+}
+
+// A bitmap lent rows of a wider image draws as an owned one does and leaves
+// the image's other columns alone, also when it is the source of a copy.
+TEST(Bitmap, BorrowedRowsDrawAsOwnedOnesAndStayInsideTheirColumns) {
+  constexpr int W = 12, H = 9, Stride = 20, Left = 5;
+  constexpr TPixel kMargin = 0x00ABCDEF;
+  std::vector<TPixel> image(static_cast<size_t>(Stride) * H, kMargin);
+  TBitmap lent = TBitmap::Borrowing(image.data() + Left, W, H, Stride);
+  TBitmap owned(W, H);
+  TBitmap source(5, 4);
+  source.Canvas().Brush.Color = kBlue;
+  source.Canvas().FillRect(Rect(1, 1, 4, 3));
+  for (TBitmap* b : {&lent, &owned}) {
+    TCanvas& c = b->Canvas();
+    c.Brush.Color = kWhite;
+    c.FillRect(Rect(0, 0, W, H));
+    c.Brush.Color = kRed;
+    c.FillRect(Rect(-3, 2, 7, 6));
+    c.Ellipse(4, 0, 14, 8);
+    c.Draw(6, 5, source);
+    c.StretchDraw(Rect(0, 4, 12, 12), source);
+    c.CopyRect(Rect(2, 0, 8, 4), c, Rect(0, 3, 6, 7));  // overlapping copy onto itself
+  }
+  TBitmap fromLent(W, H), fromOwned(W, H);
+  fromLent.Canvas().StretchDraw(Rect(0, 0, W, H), lent);
+  fromOwned.Canvas().StretchDraw(Rect(0, 0, W, H), owned);
+  const TBitmap copy(lent);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      ASSERT_EQ(lent.ScanLine(y)[x], owned.ScanLine(y)[x]) << x << "," << y;
+      ASSERT_EQ(fromLent.ScanLine(y)[x], fromOwned.ScanLine(y)[x]) << x << "," << y;
+      ASSERT_EQ(copy.ScanLine(y)[x], owned.ScanLine(y)[x]) << x << "," << y;
+    }
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < Stride; ++x)
+      if (x < Left || x >= Left + W) {
+        ASSERT_EQ(image[static_cast<size_t>(y) * Stride + x], kMargin) << x << "," << y;
+      }
+  EXPECT_EQ(copy.Stride(), W);
 }
 
 TEST(Canvas, FillRectHonoursBrushClipAndNormalises) {
