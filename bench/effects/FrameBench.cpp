@@ -61,9 +61,15 @@ std::vector<double> FrameCopies(int count) {
   return times;
 }
 
+// One frame's time, and its parts: the restore of the old picture, the
+// effect, and the paint with the hand-over to the window system.
+struct FrameTime {
+  double whole, restore, effect, paint;
+};
+
 // One Style's frames, in a fresh process: the box shows one picture, then
 // changes to another frame by frame.
-std::vector<double> StyleFrames(int style) {
+std::vector<FrameTime> StyleFrames(int style) {
   Application->EnsureRunning();
   auto form = std::unique_ptr<TForm>(TForm::Create<TForm>(nullptr));
   form->SetBorderStyle(bsNone);
@@ -84,13 +90,21 @@ std::vector<double> StyleFrames(int style) {
   box->Stop();
   PumpFor(20);
 
+  // The frame events fire after the restore and after the effect; they draw nothing.
+  Clock::time_point restored, drawn;
+  box->OnBeforeNewFrame = [&](TObject*, TBitmap&, TBitmap&) { restored = Clock::now(); };
+  box->OnAfterNewFrame = [&](TObject*, TBitmap&, TBitmap&) { drawn = Clock::now(); };
   box->Picture().Assign(&second);
   box->Execute();
-  std::vector<double> times;
+  std::vector<FrameTime> times;
   for (int p = BenchStep; p < 100; p += BenchStep) {
     const auto t0 = Clock::now();
     box->SetProgress(p);
-    times.push_back(MsSince(t0));
+    const auto t1 = Clock::now();
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+      return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    times.push_back({ms(t0, t1), ms(t0, restored), ms(restored, drawn), ms(drawn, t1)});
   }
   box->Stop();
   form.reset();
@@ -99,22 +113,22 @@ std::vector<double> StyleFrames(int style) {
 }
 
 // Runs StyleFrames in a child process and reads its times back through a pipe.
-std::vector<double> InFreshProcess(int style) {
+std::vector<FrameTime> InFreshProcess(int style) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   std::fflush(stdout);  // else the child prints the parent's buffered lines again
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
-    const std::vector<double> times = StyleFrames(style);
-    const ssize_t wanted = static_cast<ssize_t>(times.size() * sizeof(double));
+    const std::vector<FrameTime> times = StyleFrames(style);
+    const ssize_t wanted = static_cast<ssize_t>(times.size() * sizeof(FrameTime));
     const bool sent = write(fds[1], times.data(), static_cast<size_t>(wanted)) == wanted;
     close(fds[1]);
     _exit(sent ? 0 : 1);
   }
   close(fds[1]);
-  std::vector<double> times;
-  double t = 0;
+  std::vector<FrameTime> times;
+  FrameTime t{};
   while (read(fds[0], &t, sizeof t) == static_cast<ssize_t>(sizeof t)) times.push_back(t);
   close(fds[0]);
   int status = 0;
@@ -140,23 +154,35 @@ int main(int argc, char** argv) {
   const double copy = Median(copies);
   std::printf("platform %s, %dx%d, Step %d\n", getenv("DISPLAY") ? "xcb" : "offscreen", W, H, BenchStep);
   std::printf("frame copy: median %.3f ms, worst %.3f ms\n\n", copy, *std::max_element(copies.begin(), copies.end()));
-  std::printf("%5s %9s %9s %7s %7s\n", "style", "median", "worst", "xcopy", "worst/c");
+  std::printf("%5s %9s %9s %7s %7s | medians in copies: %7s %7s %7s\n", "style", "median", "worst", "xcopy", "worst/c",
+              "restore", "effect", "paint");
 
   std::vector<double> medians, worsts;
+  std::vector<FrameTime> parts;  // each Style's median parts
   int over4 = 0;
   for (int style = first; style <= last; ++style) {
-    const std::vector<double> times = InFreshProcess(style);
+    const std::vector<FrameTime> times = InFreshProcess(style);
     if (times.empty()) {
       std::printf("%5d failed\n", style);
       continue;
     }
-    const double median = Median(times), worst = *std::max_element(times.begin(), times.end());
-    medians.push_back(median);
+    const auto medianOf = [&](double FrameTime::*part) {
+      std::vector<double> v;
+      for (const FrameTime& t : times) v.push_back(t.*part);
+      return Median(v);
+    };
+    double worst = 0;
+    for (const FrameTime& t : times) worst = std::max(worst, t.whole);
+    const FrameTime median{medianOf(&FrameTime::whole), medianOf(&FrameTime::restore), medianOf(&FrameTime::effect),
+                           medianOf(&FrameTime::paint)};
+    medians.push_back(median.whole);
     worsts.push_back(worst);
+    parts.push_back(median);
     if (worst > 4.0) ++over4;
-    std::printf("%5d %6.3f ms %6.3f ms %7.2f %7.2f", style, median, worst, median / copy, worst / copy);
+    std::printf("%5d %6.3f ms %6.3f ms %7.2f %7.2f |                    %7.2f %7.2f %7.2f", style, median.whole, worst,
+                median.whole / copy, worst / copy, median.restore / copy, median.effect / copy, median.paint / copy);
     if (everyFrame)
-      for (double t : times) std::printf(" %.2f", t);
+      for (const FrameTime& t : times) std::printf(" %.2f", t.whole);
     std::printf("\n");
     std::fflush(stdout);
   }
@@ -164,5 +190,12 @@ int main(int argc, char** argv) {
   const double medianStyle = Median(medians), worstFrame = *std::max_element(worsts.begin(), worsts.end());
   std::printf("\nmedian Style: %.3f ms = %.2f x copy; worst frame: %.3f ms = %.2f x copy; Styles with a frame over 4 ms: %d\n",
               medianStyle, medianStyle / copy, worstFrame, worstFrame / copy, over4);
+  const auto acrossStyles = [&](double FrameTime::*part) {
+    std::vector<double> v;
+    for (const FrameTime& t : parts) v.push_back(t.*part);
+    return Median(v) / copy;
+  };
+  std::printf("median Style's parts in copies: restore %.2f, effect %.2f, paint to the window system %.2f\n",
+              acrossStyles(&FrameTime::restore), acrossStyles(&FrameTime::effect), acrossStyles(&FrameTime::paint));
   return 0;
 }
