@@ -92,11 +92,15 @@ int TCanvas::SetStretchMode(int mode) {
   return old;
 }
 
+// The clip's storage stays when the clip is cleared: effects select a new
+// region every frame, and copying into kept bands allocates nothing.
 void TCanvas::SelectClipRgn(const TRegion* rgn) {
-  if (rgn)
-    clip_ = std::make_unique<TRegion>(*rgn);
+  hasClip_ = rgn != nullptr;
+  if (!rgn || rgn == clip_.get()) return;
+  if (clip_)
+    *clip_ = *rgn;
   else
-    clip_.reset();
+    clip_ = std::make_unique<TRegion>(*rgn);
 }
 
 // ---- filling ---------------------------------------------------------------

@@ -197,7 +197,7 @@ class TCanvas {
 
   // Selects a copy of rgn as the clip; null clears the clip.
   void SelectClipRgn(const TRegion* rgn);
-  const TRegion* ClipRegion() const { return clip_ ? &*clip_ : nullptr; }
+  const TRegion* ClipRegion() const { return hasClip_ ? clip_.get() : nullptr; }
 
   // Fills with the brush (a clear brush fills nothing).
   void FillRect(const TRect& r);
@@ -236,7 +236,8 @@ class TCanvas {
   TBitmap* bitmap_;
   std::recursive_mutex lock_;
   int stretchMode_ = BLACKONWHITE;
-  std::unique_ptr<TRegion> clip_;
+  std::unique_ptr<TRegion> clip_;  // kept for the next clip while hasClip_ is false
+  bool hasClip_ = false;
 };
 
 // Holds a canvas's lock for one scope.
