@@ -648,6 +648,7 @@ void TWinControl::PaintGraphicChildren(TCanvas& canvas, const TRect& r) {
     if (!g || !g->Visible() || g->Width() <= 0 || g->Height() <= 0) continue;
     TRect area;
     if (!IntersectRect(area, g->BoundsRect(), r)) continue;
+    if (PaintGraphicChildInPlace(*g, canvas)) continue;
     TBitmap& s = g->surface_;
     if (s.Width() != g->Width() || s.Height() != g->Height()) s.SetSize(g->Width(), g->Height());
     s.Canvas().SelectClipRgn(nullptr);
@@ -656,6 +657,23 @@ void TWinControl::PaintGraphicChildren(TCanvas& canvas, const TRect& r) {
     s.Canvas().SelectClipRgn(nullptr);
     BitBlt(canvas, g->Left(), g->Top(), g->Width(), g->Height(), s.Canvas(), 0, 0, SRCCOPY);
   }
+}
+
+// A graphic child that lies inside the pixels it is painted onto paints
+// straight onto them, within the clip: nothing behind it is copied out and in.
+bool TWinControl::PaintGraphicChildInPlace(TGraphicControl& g, TCanvas& canvas) {
+  TBitmap& pixels = canvas.Bitmap();
+  const TRect b = g.BoundsRect();
+  if (b.Left < 0 || b.Top < 0 || b.Right > pixels.Width() || b.Bottom > pixels.Height()) return false;
+  TRegion clip = canvas.ClipRegion() ? TRegion::Intersect(*canvas.ClipRegion(), TRegion(b)) : TRegion(b);
+  clip.Offset(-b.Left, -b.Top);
+  TBitmap lent = TBitmap::Borrowing(pixels.ScanLine(b.Top) + b.Left, b.Width(), b.Height(), pixels.Stride());
+  std::swap(g.surface_, lent);
+  g.surface_.Canvas().SelectClipRgn(&clip);
+  Guarded([&] { g.Perform(WM_PAINT, 0, 0); });
+  g.surface_.Canvas().SelectClipRgn(nullptr);
+  std::swap(g.surface_, lent);
+  return true;
 }
 
 void TWinControl::PaintCycle(const TRegion& clip) {

@@ -300,6 +300,7 @@ class TWinControl : public TControl {
   void UpdateShowing();
   void PaintCycle(const TRegion& clip);
   void PaintGraphicChildren(TCanvas& canvas, const TRect& r);
+  bool PaintGraphicChildInPlace(TGraphicControl& g, TCanvas& canvas);
   void SendSize();
   TGraphicControl* GraphicChildAt(int x, int y) const;
   // Hands a mouse message to the graphic child it falls on; true when one took it.
