@@ -1,7 +1,8 @@
 // Times a whole program start on an X display: from launching the program to
 // the moment a watched screen pixel first turns the expected colour. Used on
 // a saver whose first picture comes in without a transition, so the moment is
-// that of the first painted picture.
+// that of the first painted picture. The program finds the launch moment
+// (CLOCK_MONOTONIC) in FIRST_PICTURE_START_NS.
 //
 //   first-picture X Y RRGGBB program [args...]
 #include <spawn.h>
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 
   const auto start = Clock::now();
+  const auto startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+  setenv("FIRST_PICTURE_START_NS", std::to_string(startNs).c_str(), 1);
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[4], nullptr, nullptr, argv + 4, environ) != 0) {
     std::fprintf(stderr, "first-picture: cannot start %s\n", argv[4]);
