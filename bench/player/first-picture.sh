@@ -7,7 +7,8 @@
 # start of a user's would have), it launches the saver RUNS times (default
 # 25) and prints the median, the least and the worst. With BIG_BUFFERS=1 one
 # more launch counts the screen-sized buffers made before the first picture.
-# Usage: [RUNS=n] [BIG_BUFFERS=1] first-picture.sh [build dir]
+# DROWSEL names another build's program to pack instead of this one's.
+# Usage: [RUNS=n] [BIG_BUFFERS=1] [DROWSEL=program] first-picture.sh [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/ci}
@@ -18,7 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build"/demo/*.bmp "$work/"
 sed 's/^I_Effects=.*/I_Effects=/' tools/package/demo-config.dat >"$work/config.dat"
-"$build/tools/package/drowsel-pack" "$build/player/Drowsel" "$work/Drowsel Quick" "$work/pack.tmp" \
+"$build/tools/package/drowsel-pack" "${DROWSEL:-$build/player/Drowsel}" "$work/Drowsel Quick" "$work/pack.tmp" \
   "$work"/sunset.bmp "$work"/rings.bmp "$work"/chequers.bmp "$work"/hills.bmp "$work/config.dat"
 
 # The first picture's centre colour, 640 x 480 centred on a 1280 x 800 screen.
@@ -33,7 +34,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   "$tool" 640 400 FFFFE6 "$saver" /s >/dev/null 2>&1 || true
   for ((run = 1; run <= runs; run++)); do "$tool" 640 400 FFFFE6 "$saver" /s; done
   if [ -n "$BIG_BUFFERS" ]; then
-    LD_PRELOAD=$BIG_BUFFER_LIB BIG_BUFFER_BYTES=$((1280 * 800 * 4)) "$tool" 640 400 FFFFE6 "$saver" /s 2>&1 |
+    BIG_BUFFER_BYTES=$((1280 * 800 * 4)) "$tool" 640 400 FFFFE6 /usr/bin/env LD_PRELOAD="$BIG_BUFFER_LIB" "$saver" /s 2>&1 |
       grep -E "^(big buffer|first picture)" >"$3"
   fi' "$PWD/$build/bench/player" "$work/Drowsel Quick" "$runs" "$work/buffers" 2>/dev/null | tee "$work/times"
 
