@@ -7,6 +7,8 @@
 # start of a user's would have), it launches the saver RUNS times (default
 # 25) and prints the median, the least and the worst. With BIG_BUFFERS=1 one
 # more launch counts the screen-sized buffers made before the first picture.
+# The saver's page faults by then are printed too: unlike the times, they do
+# not depend on how busy the machine is.
 # DROWSEL names another build's program to pack instead of this one's.
 # Usage: [RUNS=n] [BIG_BUFFERS=1] [DROWSEL=program] first-picture.sh [build dir]
 set -euo pipefail
@@ -45,6 +47,8 @@ sed -n 's/^first picture after \([0-9]*\) ms$/\1/p' "$work/times" | sort -n | aw
     median = NR % 2 ? ms[(NR + 1) / 2] : (ms[NR / 2] + ms[NR / 2 + 1]) / 2
     printf "%d launches: median %s ms, min %d ms, worst %d ms\n", NR, median, ms[1], ms[NR]
   }'
+sed -n 's/^page faults by then: \([0-9]*\)$/\1/p' "$work/times" | sort -n | awk '
+  { f[NR] = $1 } END { if (NR) printf "page faults of the saver by its first picture: median %s\n", f[int((NR + 1) / 2)] }'
 if [ -n "$BIG_BUFFERS" ]; then
   awk '/^first picture after/ { seen = $4 } /^big buffer/ { at[++n] = $6 }
     END { for (i = 1; i <= n; i++) if (at[i] <= seen) before++

@@ -38,6 +38,20 @@ long PixelAt(xcb_connection_t* c, xcb_window_t root, int x, int y) {
   return (long{p[2]} << 16) | (long{p[1]} << 8) | p[0];
 }
 
+// The minor page faults of a process so far (the tenth field of its stat,
+// after the parenthesised name); -1 when it cannot be read.
+long MinorFaults(pid_t pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return -1;
+  char line[1024];
+  const bool read = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  const char* after = read ? std::strrchr(line, ')') : nullptr;
+  long faults = -1;
+  if (!after || std::sscanf(after + 1, " %*c %*d %*d %*d %*d %*d %*u %ld", &faults) != 1) return -1;
+  return faults;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,13 +79,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   long seenMs = -1;
+  long seenFaults = -1;
   long last = -2;
   while (seenMs < 0) {
     const long ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     const long colour = PixelAt(c, root, x, y);
     if (colour != last && getenv("FIRST_PICTURE_TRACE")) std::fprintf(stderr, "%5ld ms  %06lX\n", ms, colour);
     last = colour;
-    if (colour == want) seenMs = ms;
+    if (colour == want) {
+      seenMs = ms;
+      seenFaults = MinorFaults(pid);
+    }
     if (ms > 10000) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -83,5 +101,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("first picture after %ld ms\n", seenMs);
+  // Fresh memory is faulted in page by page: a screen-sized buffer costs a
+  // thousand faults, however busy the machine is.
+  std::printf("page faults by then: %ld\n", seenFaults);
   return 0;
 }
