@@ -1,5 +1,7 @@
 // The Drowsel program: read the run mode, unpack the package into the data
 // folder, fix config.dat up, then run the one main window the mode asks for.
+#include <malloc.h>
+
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
@@ -11,6 +13,14 @@
 #include "player/UnitPreviewWindow.h"
 
 namespace {
+
+// Screen-sized bitmaps come and go with every picture and transition. Kept
+// by the allocator once freed, the next one reuses their pages instead of
+// faulting in fresh ones, which costs more than the drawing into them.
+void KeepFreedBuffers() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
 
 // Step 8. False when no window of the run mode was made (the preview has no
 // window to go into): the program then ends as after its silent ends.
@@ -44,6 +54,7 @@ void StartUp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedBuffers();
   SetCommandLine(argc, argv);
   return RunStartUp(StartUp);
 }

@@ -251,15 +251,17 @@ void TFrmMain::FormCreate(TObject*) {
 
 void TFrmMain::FormShow(TObject*) {
   GetCursorPos(&StartCursor);
-  Backdrop = std::make_unique<TBitmap>();
   // From here on the exit input is watched, also while the splash or a
   // failure's message box is up.
   const TMessageEvent watch = [this](MSG& Msg, bool& Handled) { AppMessage(Msg, Handled); };
   Application->OnMessage = watch;
   Application->OnMessageFilter = watch;
-  if (MusicFiles.Count() > 0 && !MusicThread) MusicThread = std::make_unique<TMusicThread>(false);
   try {
-    if (Options.G_CheckBoxSplash && FileExists(Options.G_EdtSplash)) ShowSplash();
+    if (Options.G_CheckBoxSplash && FileExists(Options.G_EdtSplash)) {
+      // The music plays from the splash on.
+      StartMusicThread();
+      ShowSplash();
+    }
   } catch (const std::exception& e) {
     // A splash that cannot be loaded is reported, but the show still starts.
     Application->HandleException(e);
@@ -292,7 +294,7 @@ void TFrmMain::FormDestroy(TObject*) {
     MediaCaptions.Clear();
     MusicFiles.Clear();
     Timer1->SetEnabled(false);
-    Backdrop.reset();
+    Backdrop = nullptr;
     if (HasFlash) std::exchange(FlashPlayer, nullptr)->Free();
     HasFlash = false;
   } catch (...) {
@@ -311,6 +313,21 @@ void TFrmMain::StartMediaThread() {
   if (!MediaThread) MediaThread = std::make_unique<TMediaThread>(false);
 }
 
+// Without a splash the music starts after the first item: opening a track
+// would hold the main thread before the first picture reaches the screen.
+void TFrmMain::StartMusicThread() {
+  if (MusicFiles.Count() > 0 && !MusicThread) MusicThread = std::make_unique<TMusicThread>(false);
+}
+
+// The capture goes to the box as its background without a copy; the
+// pictures are composed over it from there.
+void TFrmMain::CaptureBackdrop() {
+  TBitmap shot;
+  CaptureScreen(shot);
+  Image_Show->BgPicture().SetGraphic(std::make_unique<TBitmap>(std::move(shot)));
+  Backdrop = &Image_Show->BgPicture().Bitmap();
+}
+
 void TFrmMain::AppMessage(MSG& Msg, bool&) {
   TPoint cursor;
   GetCursorPos(&cursor);
@@ -319,11 +336,13 @@ void TFrmMain::AppMessage(MSG& Msg, bool&) {
 
 void TFrmMain::Timer2Timer(TObject*) {
   Timer2->SetEnabled(false);
-  CaptureScreen(*Backdrop);
-  Image_Show->BgPicture().Assign(Backdrop.get());
+  CaptureBackdrop();
   Image_Show->Invalidate();
   LblCaption->SetVisible(Options.G_CheckCaption);
-  if (MediaCount <= 0) return;
+  if (MediaCount <= 0) {
+    StartMusicThread();
+    return;
+  }
   MediaIndex = FirstMediaIndex(Options.MediaOrder, MediaCount);
   try {
     ShowMedia(MediaIndex);
@@ -331,10 +350,12 @@ void TFrmMain::Timer2Timer(TObject*) {
     // A first item that fails is reported, but the polling still starts, so
     // the next item follows as after any other failed item.
     StartMediaThread();
+    StartMusicThread();
     ReportFailure(e);
     return;
   }
   StartMediaThread();
+  StartMusicThread();
 }
 
 void TFrmMain::Timer1Timer(TObject*) {
@@ -473,8 +494,14 @@ void TFrmMain::ShowImage(const std::string& FileName, const std::string& Folder,
   const TBitmap& converted = decoded ? decoded->AsBitmap() : picture.Bitmap();
   const int x = place.Left, y = place.Top, w = place.Width(), h = place.Height();
 
+  // A picture placed at its own size goes in as decoded: resampling it to
+  // the same size would only copy it.
   TBitmap scaled;
-  SmoothStretch(scaled, w, h, converted);
+  const TBitmap* placed = &converted;
+  if (converted.Width() != w || converted.Height() != h || MaskCount > 0) {
+    SmoothStretch(scaled, w, h, converted);
+    placed = &scaled;
+  }
 
   if (MaskCount > 0) {
     const int k = Random(MaskCount) + 1;
@@ -495,9 +522,9 @@ void TFrmMain::ShowImage(const std::string& FileName, const std::string& Folder,
   }
 
   TBitmap composed;
-  composed.Assign(Backdrop.get());
+  composed.Assign(Backdrop);
   composed.SetSize(SW, SH);
-  BitBlt(composed.Canvas(), x, y, w, h, scaled.Canvas(), 0, 0, SRCCOPY);
+  BitBlt(composed.Canvas(), x, y, w, h, placed->Canvas(), 0, 0, SRCCOPY);
   Image_Show->Picture().SetGraphic(std::make_unique<TBitmap>(std::move(composed)));
   Image_Show->Invalidate();
 

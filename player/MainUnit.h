@@ -118,7 +118,9 @@ class TFrmMain : public TForm {
   static uint32_t ReadBits(std::span<const uint8_t> Bytes, int FirstBit, int Count);
 
   TPoint StartCursor;
-  std::unique_ptr<TBitmap> Backdrop;
+  // The screen as the show window covered it, held by Image_Show as its
+  // background; null until the show has captured it.
+  TBitmap* Backdrop = nullptr;
   // Zero, false and empty until LoadOptions has read them.
   TShowOptions Options;
   TStringList MediaFiles;
@@ -158,6 +160,8 @@ class TFrmMain : public TForm {
   void PlaceCaption(TControl& Holder, const std::string& Caption);
   void StopPollingThreads();
   void StartMediaThread();
+  void StartMusicThread();
+  void CaptureBackdrop();
   // As the platform reports a failed handler; reportingFailure_ while its box is up.
   void ReportFailure(const std::exception& E);
   bool formDestroyed_ = false;

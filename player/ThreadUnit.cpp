@@ -1,5 +1,7 @@
 #include "player/ThreadUnit.h"
 
+#include <utility>
+
 #include "effects/TransitionEffects.h"
 #include "platform/forms/SyncObjs.h"
 #include "player/MainUnit.h"
@@ -57,6 +59,9 @@ void TMusicThread::CheckMusic() {
   TFrmMain& form = *FrmMain;
   TMediaPlayer& music = *form.MediaPlayer_Music;
   if (MusicStarted == 0) {
+    // The first pass may come before the first picture has reached the
+    // screen; opening a track holds the main thread, so it waits a pass.
+    if (!std::exchange(firstPassDone_, true)) return;
     form.MusicIndex = FirstMusicIndex(form.MusicMode, form.MusicFiles.Count());
     StartTrack(form);
     ++MusicStarted;

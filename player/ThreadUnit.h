@@ -43,6 +43,7 @@ class TMusicThread : public TPollingThread {
   void StartTrack(TFrmMain& Form);
   bool HasPlayableTrack() const;
   std::vector<bool> unplayable_;
+  bool firstPassDone_ = false;
 };
 
 // The first track by music mode: 0 in order from the first, 1 and 2 a random

@@ -141,7 +141,8 @@ TFrmMain& ShowWindow() {
     SetMessageBoxHook([](const TMessageBoxRequest&) { return IDOK; });
     Application->CreateForm(FrmMain);
     FrmMain->Show();
-    FrmMain->Backdrop->SetSize(Screen->Width(), Screen->Height());
+    // The show captures its backdrop once its window is up.
+    while (!FrmMain->Backdrop) Application->ProcessMessages();
   }
   return *FrmMain;
 }
@@ -179,7 +180,7 @@ void BM_ScreenCopyFloor(benchmark::State& state) {
   TFrmMain& show = ShowWindow();
   for (auto _ : state) {
     TBitmap copy;
-    copy.Assign(show.Backdrop.get());
+    copy.Assign(show.Backdrop);
     benchmark::DoNotOptimize(copy.ScanLine(0));
   }
   state.counters["screen_w"] = Screen->Width();

@@ -131,6 +131,20 @@ TEST_F(ShowMedia, MusicPlaysItsTracksInOrder) {
   EXPECT_EQ(heard, (std::vector<std::string>{clips_ + "a.wav", clips_ + "b.wav", clips_ + "a.wav", clips_ + "b.wav"}));
 }
 
+// Opening a track holds the main thread: without a splash the music starts
+// once the first picture is in, and plays from then on.
+TEST_F(ShowMedia, WithoutASplashTheMusicStartsAfterTheFirstPictureIsIn) {
+  Start(Config({Picture()}, {clips_ + "a.wav"}));
+  bool pictureIn = false;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (!MusicThread) return false;
+    pictureIn = !FrmMain->Image_Show->Empty();
+    return true;
+  }));
+  EXPECT_TRUE(pictureIn);
+  EXPECT_TRUE(PumpUntil([&] { return FrmMain->MediaPlayer_Music->DeviceID() != 0; }, kSlowMs));
+}
+
 TEST_F(ShowMedia, TracksThatCannotBeOpenedAreSkippedAndAListOfThemEndsTheMusic) {
   WriteFile("empty.wav", "");
   Start(Config({Picture()}, {Folder() + "gone.wav", Folder() + "empty.wav", clips_ + "a.wav"}));
