@@ -167,12 +167,25 @@ class ChildOverlay : public QWidget {
 // passed to the control before the view sees it.
 class FlashView : public QWidget {
  public:
-  explicit FlashView(TShockwaveFlash& control) : control_(control) {
+  FlashView(TShockwaveFlash& control, std::string folder) : control_(control), folder_(std::move(folder)) {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    overlay_ = new ChildOverlay(this, control);
+  }
+
+  ~FlashView() override {
+    // The page goes before its profile.
+    delete web_;
+  }
+
+  // The web engine takes a good part of a second to start, all of it on the
+  // main thread: it starts when the control is first shown or given a movie,
+  // not while the program is starting.
+  void StartEngine() {
+    if (web_) return;
     profile_ = new QWebEngineProfile(this);  // off the record: nothing on disk
     web_ = new QWebEngineView(this);
-    page_ = new FlashPage(profile_, web_, control);
+    page_ = new FlashPage(profile_, web_, control_);
     page_->setBackgroundColor(Qt::transparent);
     QWebEngineSettings* s = page_->settings();
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
@@ -184,19 +197,13 @@ class FlashView : public QWidget {
     web_->setPage(page_);
     web_->setContextMenuPolicy(Qt::NoContextMenu);
     web_->installEventFilter(this);
-    overlay_ = new ChildOverlay(this, control);
     QObject::connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
       if (ok) control_.PageReady();
     });
-  }
-
-  ~FlashView() override {
-    // The page goes before its profile.
-    delete web_;
-  }
-
-  void Start(const std::string& folder) {
-    page_->load(QUrl::fromLocalFile(QString::fromStdString(folder + "/" + kPage)));
+    web_->setGeometry(rect());
+    web_->show();
+    overlay_->raise();
+    page_->load(QUrl::fromLocalFile(QString::fromStdString(folder_ + "/" + kPage)));
   }
   void Run(const QString& script) {
     if (pageReady_) page_->runJavaScript(script);
@@ -205,10 +212,11 @@ class FlashView : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override {
-    web_->setGeometry(rect());
+    if (web_) web_->setGeometry(rect());
     overlay_->setGeometry(rect());
     overlay_->raise();
   }
+  void showEvent(QShowEvent*) override { StartEngine(); }
   // Input is the control's first; the view gets what its handling passes on.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::ChildAdded) {
@@ -247,6 +255,7 @@ class FlashView : public QWidget {
     }
   }
   TShockwaveFlash& control_;
+  const std::string folder_;
   QWebEngineProfile* profile_ = nullptr;
   QWebEngineView* web_ = nullptr;
   FlashPage* page_ = nullptr;
@@ -267,9 +276,7 @@ std::unique_ptr<QWidget> NewView(TShockwaveFlash& control) {
   const QString platform = QGuiApplication::platformName();
   if (platform == "offscreen" || platform == "minimal") throw EOleError("The Flash player needs a display");
   PrepareEngineEnvironment();
-  auto widget = std::make_unique<FlashView>(control);
-  widget->Start(folder);
-  return widget;
+  return std::make_unique<FlashView>(control, folder);
 }
 }  // namespace
 
@@ -342,6 +349,7 @@ void TShockwaveFlash::SetMovie(const std::string& Movie) {
 void TShockwaveFlash::LoadCurrent(int startFrame, bool play) {
   ++load_;
   StartClockAt(std::max(startFrame, 0));
+  view_->StartEngine();
   if (!view_->pageReady_) return;  // sent when the page is up
   const std::vector<uint8_t> bytes = actionScript3_ ? movieBytes_ : WithFrameReports(movieBytes_, {startFrame, play});
   const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));

@@ -34,6 +34,18 @@ TScreen* const Screen = &theScreen;
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
+namespace {
+
+// Everything is drawn by the program's own raster layer and the Flash
+// engine renders in software, so nothing needs OpenGL; loaded anyway, the
+// X platform's OpenGL support and the shared context the web engine makes
+// at start cost a good part of the start-up. A user's own choice stands.
+void LeaveOpenGLOut() {
+  if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+}  // namespace
+
 // At exit Qt's own statics may already be gone: what Shutdown did not free
 // is left to the process's end.
 TApplication::~TApplication() {
@@ -46,6 +58,7 @@ void TApplication::EnsureRunning() {
     InstallDispatcher();
     return;
   }
+  LeaveOpenGLOut();
   qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);
   RestartQueue();
   terminated_ = false;
