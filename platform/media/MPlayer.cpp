@@ -328,7 +328,7 @@ class TMediaPlayer::TVideoSurface : public TCustomControl {
   TBitmap shown_;
 };
 
-TMediaPlayer::TMediaPlayer(TComponent* AOwner) : TComponent(AOwner) { InitGStreamer(); }
+TMediaPlayer::TMediaPlayer(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMediaPlayer::~TMediaPlayer() {
   // The streaming threads end before the surface they paint into goes.
@@ -349,6 +349,8 @@ void TMediaPlayer::SetDisplayRect(const TRect& rect) {
 void TMediaPlayer::Open() {
   wait_ = false;
   Close();
+  // Started by the first clip, not with the program: a player is made at start-up.
+  InitGStreamer();
   static int lastId = 0;
   auto device = std::make_unique<TDevice>(++lastId);
   device->Open(ResolveFileCase(fileName_));
