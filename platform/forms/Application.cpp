@@ -213,11 +213,14 @@ int RunStartUp(const std::function<void()>& startUp) {
 bool CaptureWindow(HWND hwnd, TBitmap& bitmap) {
   TWinControl* c = LookupHandle(hwnd);
   if (!c || !c->Widget()) return false;
-  const QImage image = c->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  bitmap.SetSize(image.width(), image.height());
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* src = reinterpret_cast<const TPixel*>(image.constScanLine(y));
-    std::copy(src, src + image.width(), bitmap.ScanLine(y));
-  }
+  QWidget* widget = c->Widget();
+  bitmap.SetSize(widget->width(), widget->height());
+  if (bitmap.Empty()) return true;
+  // The window paints straight into the bitmap: no pixmap, no copy of it.
+  QImage image(reinterpret_cast<uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
+               static_cast<qsizetype>(bitmap.Stride()) * 4, QImage::Format_RGB32);
+  image.fill(Qt::black);  // where nothing paints, as a grab's transparent start reads
+  widget->render(&image, QPoint(), QRegion(widget->rect()),
+                 QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
   return true;
 }
