@@ -280,7 +280,10 @@ TRect Normalised(const TRect& r) {
 }
 
 // Spans of the rectangles that cover one band of rows; active is sorted by Left.
+// Room for a span per box is made at once: a list that grew span by span
+// would be moved a few times on its way to its size.
 void MergeSpans(const std::vector<const TRect*>& active, std::vector<TRegion::Span>& spans) {
+  spans.reserve(active.size());
   for (const TRect* r : active) {
     if (!spans.empty() && r->Left <= spans.back().Right)
       spans.back().Right = std::max(spans.back().Right, r->Right);

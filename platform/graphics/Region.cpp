@@ -126,7 +126,12 @@ void CombineBands(const std::vector<Band>& a, const std::vector<Band>& b, Op op,
     int next = INT_MAX;
     if (ia < a.size()) next = std::min(next, inA ? a[ia].Bottom : a[ia].Top);
     if (ib < b.size()) next = std::min(next, inB ? b[ib].Bottom : b[ib].Top);
-    CombineSpans(inA ? a[ia].Spans : kNone, inB ? b[ib].Spans : kNone, op, out.StartBand(y, next));
+    const Spans& fromA = inA ? a[ia].Spans : kNone;
+    const Spans& fromB = inB ? b[ib].Spans : kNone;
+    // Room for every span of both at once, rather than growing span by span.
+    Spans& spans = out.StartBand(y, next);
+    spans.reserve(fromA.size() + fromB.size());
+    CombineSpans(fromA, fromB, op, spans);
     y = next;
     if (ia < a.size() && a[ia].Bottom <= y) ++ia;
     if (ib < b.size() && b[ib].Bottom <= y) ++ib;
