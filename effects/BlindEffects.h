@@ -52,7 +52,7 @@ HRGN RegularBlind(const TEffectCall& f) {
   const TEffectMetrics m = f.Metrics();
   const BarAxis a(Axis, m);
   const int pitch = RegularPitch(a, m);
-  Rects rects;
+  Rects& rects = FrameScratch<TRect, struct RegularBlindTag>();
   AddBars(rects, a, pitch, pitch * f.Progress / 100, TBarsFrom::Start);
   return RegionFromRects(rects);
 }
@@ -65,7 +65,7 @@ inline void UnevenBars(Rects& rects, const TEffectMetrics& m, int Progress, TAxi
 
 template <TAxis Axis, TBarsFrom From>
 HRGN UnevenBlind(const TEffectCall& f) {
-  Rects rects;
+  Rects& rects = FrameScratch<TRect, struct UnevenBlindTag>();
   UnevenBars(rects, f.Metrics(), f.Progress, Axis, From);
   return RegionFromRects(rects);
 }
@@ -76,7 +76,7 @@ HRGN BandsAndBars(const TEffectCall& f) {
   const TEffectMetrics m = f.Metrics();
   const BarAxis bands(BarsAxis == TAxis::Across ? TAxis::Down : TAxis::Across, m);
   const int pitch = RegularPitch(bands, m);
-  Rects rects;
+  Rects& rects = FrameScratch<TRect, struct BandsAndBarsTag>();
   AddCentredBands(rects, bands, pitch, pitch * f.Progress / 200);
   UnevenBars(rects, m, f.Progress, BarsAxis, From);
   return RegionFromRects(rects);
@@ -85,8 +85,8 @@ HRGN BandsAndBars(const TEffectCall& f) {
 // ---- the rectangular shred --------------------------------------------------------
 
 // The intervals [k * pitch - half, k * pitch + half) for k = 0 to n, joined where they meet.
-inline std::vector<TRegion::Span> GridIntervals(int n, int pitch, int half) {
-  std::vector<TRegion::Span> spans;
+inline void GridIntervals(int n, int pitch, int half, std::vector<TRegion::Span>& spans) {
+  spans.clear();
   for (int k = 0; k <= n; ++k) {
     const int left = k * pitch - half, right = k * pitch + half;
     if (!spans.empty() && left <= spans.back().Right)
@@ -94,17 +94,21 @@ inline std::vector<TRegion::Span> GridIntervals(int n, int pitch, int half) {
     else
       spans.push_back({left, right});
   }
-  return spans;
 }
 
 // The (n + 1)^2 rectangles about the grid points are the product of one set of
 // columns and one set of rows, so the region is built from those two alone.
 inline HRGN GridRegion(int n, int CW, int HW, int CH, int HH) {
-  if (HW <= 0 || HH <= 0) return std::make_unique<TRegion>();  // every rectangle is empty
-  const std::vector<TRegion::Span> columns = GridIntervals(n, CW, HW);
-  std::vector<TRegion::Band> bands;
-  for (const TRegion::Span& rows : GridIntervals(n, CH, HH)) bands.push_back({rows.Left, rows.Right, columns});
-  return std::make_unique<TRegion>(TRegion::FromBands(std::move(bands)));
+  HRGN rgn = ReusedRegion();
+  TRegionBuilder out(*rgn);
+  if (HW <= 0 || HH <= 0) return rgn;  // every rectangle is empty
+  std::vector<TRegion::Span>& columns = FrameScratch<TRegion::Span, struct GridColumnsTag>();
+  std::vector<TRegion::Span>& rows = FrameScratch<TRegion::Span, struct GridRowsTag>();
+  GridIntervals(n, CW, HW, columns);
+  GridIntervals(n, CH, HH, rows);
+  for (const TRegion::Span& band : rows) out.StartBand(band.Left, band.Right) = columns;
+  out.Finish();
+  return rgn;
 }
 
 inline HRGN RectangularShred(const TEffectMetrics& m) {
@@ -128,7 +132,9 @@ HRGN Sweep(const TEffectCall& f) {
 
 inline HRGN TurnedPolygon(std::vector<TPoint> points, int XC, int YC, int Progress) {
   RotatePoints(points.data(), static_cast<int>(points.size()) - 1, XC, YC, Progress * Pi / 50);
-  return CreatePolygonRgn(points, WINDING);
+  HRGN rgn = ReusedRegion();
+  SetPolygonRgn(rgn.get(), points.data(), static_cast<int>(points.size()), WINDING);
+  return rgn;
 }
 
 inline HRGN RotationalRectangle(const TEffectCall& f) {

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstddef>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "effects/TransitionEffects.h"
 
@@ -40,14 +42,24 @@ struct TEffectCall {
 inline const TEffectCall& AsCalled(const TEffectCall& call) { return call; }
 inline TEffectMetrics FrameMetrics(const TEffectCall& call) { return call.Metrics(); }
 
-// The new picture inside rgn, the old content outside; rgn is freed and no
-// clip is left behind. A null region clips nothing, so the whole new picture shows.
+// The new picture inside rgn, the old content outside; rgn is handed back
+// for the next frame's region and no clip is left behind. A null region clips
+// nothing, so the whole new picture shows.
 inline void DrawThroughRegion(TBitmap& Frame, const TBitmap& NewPicture, HRGN rgn) {
   TCanvas& canvas = Frame.Canvas();
   SelectClipRgn(canvas, rgn.get());
-  DeleteObject(rgn);
+  if (rgn) ReuseRegion(std::move(rgn));
   canvas.Draw(0, 0, NewPicture);
   SelectClipRgn(canvas, nullptr);
+}
+
+// A list, emptied, that keeps its capacity from frame to frame on this
+// thread; each Owner (the effect's own tag type) has its own.
+template <typename T, typename Owner>
+std::vector<T>& FrameScratch() {
+  thread_local std::vector<T> list;
+  list.clear();
+  return list;
 }
 
 template <auto View, auto Geometry>

@@ -34,7 +34,7 @@ inline void RandomSquares(const TEffectCall& f) {
   const TEffectMetrics m = f.Metrics();
   RandSeed.store(static_cast<uint32_t>(m.W) * static_cast<uint32_t>(m.H), std::memory_order_relaxed);
   const int q = AtLeastOne(m.Z > 1 ? m.Z / 2 : m.Z);
-  std::vector<TRect> squares;
+  std::vector<TRect>& squares = FrameScratch<TRect, struct RandomSquaresTag>();
   for (int x = 0; x < m.W; x += q)
     for (int y = 0; y < m.H; y += q)
       if (Random(100) < f.Progress) squares.push_back({x - q, y - q, x + q, y + q});

@@ -7,29 +7,40 @@
 
 namespace region_effects {
 
+// CreateRoundRectRgn's shape built in a reused region.
+inline HRGN RoundRect(int left, int top, int right, int bottom, int w, int h) {
+  HRGN rgn = ReusedRegion();
+  SetRoundRectRgn(rgn.get(), left, top, right, bottom, w, h);
+  return rgn;
+}
+
+}  // namespace region_effects
+
+namespace region_effects {
+
 // ---- curved edges and corners -----------------------------------------------
 
-inline HRGN CurvedFromLeft(const TEffectMetrics& m) { return CreateRoundRectRgn(-2 * m.W, -5, 2 * m.Wp, m.H + 5, 2 * m.W, 2 * m.W); }
+inline HRGN CurvedFromLeft(const TEffectMetrics& m) { return RoundRect(-2 * m.W, -5, 2 * m.Wp, m.H + 5, 2 * m.W, 2 * m.W); }
 inline HRGN CurvedFromRight(const TEffectMetrics& m) {
-  return CreateRoundRectRgn(m.W - 2 * m.Wp, -5, 3 * m.W, m.H + 5, 2 * m.W, 2 * m.W);
+  return RoundRect(m.W - 2 * m.Wp, -5, 3 * m.W, m.H + 5, 2 * m.W, 2 * m.W);
 }
-inline HRGN CurvedFromTop(const TEffectMetrics& m) { return CreateRoundRectRgn(-5, -2 * m.H, m.W + 5, 2 * m.Hp, 2 * m.H, 2 * m.H); }
+inline HRGN CurvedFromTop(const TEffectMetrics& m) { return RoundRect(-5, -2 * m.H, m.W + 5, 2 * m.Hp, 2 * m.H, 2 * m.H); }
 inline HRGN CurvedFromBottom(const TEffectMetrics& m) {
-  return CreateRoundRectRgn(-5, m.H - 2 * m.Hp, m.W + 5, 3 * m.H, 2 * m.H, 2 * m.H);
+  return RoundRect(-5, m.H - 2 * m.Hp, m.W + 5, 3 * m.H, 2 * m.H, 2 * m.H);
 }
 
 inline HRGN CurvedFromTopLeft(const TEffectMetrics& m) {
-  return CreateRoundRectRgn(-2 * m.W, -2 * m.H, 2 * m.Wp, 2 * m.Hp, 2 * m.W, 2 * m.H);
+  return RoundRect(-2 * m.W, -2 * m.H, 2 * m.Wp, 2 * m.Hp, 2 * m.W, 2 * m.H);
 }
 inline HRGN CurvedFromTopRight(const TEffectMetrics& m) {
-  return CreateRoundRectRgn(m.W - 2 * m.Wp, -2 * m.H, 3 * m.W, 2 * m.Hp, 2 * m.W, 2 * m.H);
+  return RoundRect(m.W - 2 * m.Wp, -2 * m.H, 3 * m.W, 2 * m.Hp, 2 * m.W, 2 * m.H);
 }
 inline HRGN CurvedFromBottomLeft(const TEffectMetrics& m) {
-  return CreateRoundRectRgn(-2 * m.W, m.H - 2 * m.Hp, 2 * m.Wp, 3 * m.H, 2 * m.W, 2 * m.H);
+  return RoundRect(-2 * m.W, m.H - 2 * m.Hp, 2 * m.Wp, 3 * m.H, 2 * m.W, 2 * m.H);
 }
 // A circular front where the other corners have an elliptic one.
 inline HRGN CurvedFromBottomRight(const TEffectMetrics& m) {
-  return CreateRoundRectRgn(m.W - 2 * m.Wp, m.H - 2 * m.Hp, 3 * m.W, 3 * m.H, 2 * m.H, 2 * m.H);
+  return RoundRect(m.W - 2 * m.Wp, m.H - 2 * m.Hp, 3 * m.W, 3 * m.H, 2 * m.H, 2 * m.H);
 }
 
 // ---- bars and shreds ------------------------------------------------------------
@@ -55,15 +66,17 @@ HRGN ShredDown(const TEffectMetrics& m) { return CreateShredRegion(0, m.Hp, m.W,
 
 inline HRGN CircleFromCentre(const TEffectMetrics& m) {
   const int cx = m.W / 2, cy = m.H / 2;
-  return CreateRoundRectRgn(cx - m.Wp, cy - m.Hp, cx + m.Wp, cy + m.Hp, 9 * m.Wp / 5, 9 * m.Hp / 5);
+  return RoundRect(cx - m.Wp, cy - m.Hp, cx + m.Wp, cy + m.Hp, 9 * m.Wp / 5, 9 * m.Hp / 5);
 }
 
 // The frame outside a shape that shrinks from about twice the frame's size.
 inline HRGN CircleToCentre(const TEffectMetrics& m) {
-  HRGN frame = CreateRectRgnIndirect(Rect(0, 0, m.W, m.H));
-  HRGN shape = CreateRoundRectRgn(m.Wp - m.W / 2, m.Hp - m.H / 2, 3 * m.W / 2 - m.Wp, 3 * m.H / 2 - m.Hp,
-                                  9 * (m.W - m.Wp) / 5, 9 * (m.H - m.Hp) / 5);
+  HRGN frame = ReusedRegion();
+  SetRectRgn(frame.get(), 0, 0, m.W, m.H);
+  HRGN shape = RoundRect(m.Wp - m.W / 2, m.Hp - m.H / 2, 3 * m.W / 2 - m.Wp, 3 * m.H / 2 - m.Hp,
+                         9 * (m.W - m.Wp) / 5, 9 * (m.H - m.Hp) / 5);
   CombineRgn(frame.get(), frame.get(), shape.get(), RGN_XOR);
+  ReuseRegion(std::move(shape));
   return frame;
 }
 

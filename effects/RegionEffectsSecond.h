@@ -30,7 +30,7 @@ inline HRGN CrissCrossBottomLeftTopRight(const TEffectMetrics& m) {
   HRGN result = CreateBarRegion(2 * m.Wp, 2 * m.Hp, m.W, m.H, m.Z, bkFromFar, bkFromFar);
   HRGN other = CreateBarRegion(2 * m.Wp, 2 * m.Hp, m.W, m.H, m.Z, bkFromNear, bkFromNear);
   CombineRgn(result.get(), result.get(), other.get(), RGN_AND);
-  DeleteObject(other);
+  ReuseRegion(std::move(other));
   return result;
 }
 
@@ -41,7 +41,9 @@ struct Triangle {
   TPoint a, b, c;
 };
 
-// The first triangle is the region; each later one is joined to it and freed.
+// The first triangle is the region; each later one is joined to it. The union
+// is built in a third region rather than in place, so that every region
+// involved is one handed back by an earlier frame.
 inline HRGN UnionOfTriangles(std::initializer_list<Triangle> triangles) {
   HRGN result;
   for (const Triangle& t : triangles) {
@@ -50,8 +52,10 @@ inline HRGN UnionOfTriangles(std::initializer_list<Triangle> triangles) {
       result = std::move(part);
       continue;
     }
-    CombineRgn(result.get(), result.get(), part.get(), RGN_OR);
-    DeleteObject(part);
+    HRGN joined = ReusedRegion();
+    CombineRgn(joined.get(), result.get(), part.get(), RGN_OR);
+    ReuseRegion(std::move(part));
+    ReuseRegion(std::exchange(result, std::move(joined)));
   }
   return result;
 }
@@ -126,13 +130,14 @@ class TriangleGrid {
         Wc_(m.W / N_), Hc_(m.H / N_), b_(m.Hp / N_), shape_(TriangleTemplate(m.Wp / N_, b_)) {}
 
   HRGN Region() {
-    std::vector<TRegion::Band> bands;
-    bands.reserve(static_cast<size_t>(m_.H));
+    HRGN rgn = ReusedRegion();
+    TRegionBuilder out(*rgn);
     for (int y = 0; y < m_.H; ++y) {
       SpansOfRow(y);
-      if (!row_.empty()) bands.push_back({y, y + 1, {row_.begin(), row_.end()}});
+      if (!row_.empty()) out.StartBand(y, y + 1) = row_;
     }
-    return std::make_unique<TRegion>(TRegion::FromBands(std::move(bands)));
+    out.Finish();
+    return rgn;
   }
 
  private:

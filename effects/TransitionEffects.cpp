@@ -186,6 +186,51 @@ void KeepWhereWithin(int64_t start, int64_t step, int64_t min, int64_t max, int6
   }
 }
 
+// Rows ahead whose source is fetched early: a turned row reads lines of many
+// source rows, in an order that no prefetcher foresees.
+constexpr int64_t FetchRowsAhead = 8;
+
+// Pixels lo to hi of one row of the rotation, a and b being the sums at lo.
+// Every fourth pixel fetches the source of its pixel FetchRowsAhead rows on,
+// where the sums are a - ahead * S and b + ahead * C.
+void RotateRow(TPixel* row, const TPixel* source, int W, int H, int PivotX, int PivotY, int64_t lo, int64_t hi,
+               int64_t a, int64_t b, int64_t C, int64_t S) {
+  const int64_t aheadA = -FetchRowsAhead * S, aheadB = FetchRowsAhead * C;
+  const int64_t pixels = static_cast<int64_t>(W) * H;
+  for (int64_t x = lo; x <= hi; ++x, a += C, b += S) {
+    const int64_t sx = PivotX + (a >> 16);
+    const int64_t sk = PivotY + (b >> 16);
+    row[x] = source[(H - 1 - sk) * W + sx];
+    if ((x & 3) == 0) {
+      const int64_t ahead = (H - 1 - PivotY - ((b + aheadB) >> 16)) * W + PivotX + ((a + aheadA) >> 16);
+      if (ahead >= 0 && ahead < pixels) __builtin_prefetch(source + ahead);
+    }
+  }
+}
+
+// Near a whole turn's quarter the source row changes only every few pixels:
+// the row is copied in runs from one source row, found by division, without a
+// product per pixel. The same pixels as RotateRow. The run of the row
+// FetchRowsAhead later lies that many source rows on (up for C > 0), in the same place.
+void RotateRowInRuns(TPixel* row, const TPixel* source, int W, int H, int PivotX, int PivotY, int64_t lo,
+                     int64_t hi, int64_t a, int64_t b, int64_t C, int64_t S) {
+  const int64_t ahead = C > 0 ? -FetchRowsAhead : FetchRowsAhead;
+  for (int64_t x = lo; x <= hi;) {
+    const int64_t k = b >> 16;
+    // Steps until b >> 16 leaves k.
+    const int64_t steps = S > 0 ? CeilDiv(((k + 1) << 16) - b, S) : S < 0 ? (b - (k << 16)) / -S + 1 : hi - x + 1;
+    const int64_t end = std::min(hi + 1, x + steps);
+    const int64_t sourceRow = H - 1 - (PivotY + k);
+    const TPixel* from = source + sourceRow * W;
+    if (sourceRow + ahead >= 0 && sourceRow + ahead < H) __builtin_prefetch(from + ahead * W + PivotX + (a >> 16));
+    for (; x < end; ++x, a += C) row[x] = from[PivotX + (a >> 16)];
+    b += steps * S;
+  }
+}
+
+// Runs of at least this many pixels pay for the division that finds them.
+constexpr int64_t LongRunsBelow = 65536 / 8;
+
 }  // namespace
 
 void RotateBitmap(TBitmap& Target, const TBitmap& Source, int PivotX, int PivotY, long double Angle) {
@@ -206,12 +251,10 @@ void RotateBitmap(TBitmap& Target, const TBitmap& Source, int PivotX, int PivotY
     int64_t lo = 0, hi = W - 1;
     KeepWhereWithin(a0, C, -static_cast<int64_t>(PivotX) * 65536, (static_cast<int64_t>(W) - PivotX) * 65536 - 1, lo, hi);
     KeepWhereWithin(b0, S, -static_cast<int64_t>(PivotY) * 65536, (static_cast<int64_t>(H) - PivotY) * 65536 - 1, lo, hi);
-    int64_t a = a0 + lo * C, b = b0 + lo * S;
-    for (int64_t x = lo; x <= hi; ++x, a += C, b += S) {
-      const int64_t sx = PivotX + (a >> 16);
-      const int64_t sk = PivotY + (b >> 16);
-      row[x] = source[(H - 1 - sk) * W + sx];
-    }
+    if (std::abs(S) <= LongRunsBelow)
+      RotateRowInRuns(row, source, W, H, PivotX, PivotY, lo, hi, a0 + lo * C, b0 + lo * S, C, S);
+    else
+      RotateRow(row, source, W, H, PivotX, PivotY, lo, hi, a0 + lo * C, b0 + lo * S, C, S);
   }
 }
 
@@ -237,41 +280,72 @@ TRect Normalised(const TRect& r) {
 }
 
 // Spans of the rectangles that cover one band of rows; active is sorted by Left.
-std::vector<TRegion::Span> MergedSpans(const std::vector<const TRect*>& active,
-                                       std::vector<TRegion::Span>& scratch) {
-  // Merged in reused scratch and copied out at their exact count, so no band
-  // holds room for every active box (the allocator would trim and fault it in again).
-  scratch.clear();
+// Room for a span per box is made at once: a list that grew span by span
+// would be moved a few times on its way to its size.
+void MergeSpans(const std::vector<const TRect*>& active, std::vector<TRegion::Span>& spans) {
+  spans.reserve(active.size());
   for (const TRect* r : active) {
-    if (!scratch.empty() && r->Left <= scratch.back().Right)
-      scratch.back().Right = std::max(scratch.back().Right, r->Right);
+    if (!spans.empty() && r->Left <= spans.back().Right)
+      spans.back().Right = std::max(spans.back().Right, r->Right);
     else
-      scratch.push_back({r->Left, r->Right});
+      spans.push_back({r->Left, r->Right});
   }
-  return {scratch.begin(), scratch.end()};
 }
 
-// Collects the rectangles of one region maker, remembering whether any was made.
+struct RectsTag;
+
+// Collects the rectangles of one region maker, remembering whether any was
+// made, in a list kept on this thread from frame to frame.
 struct RectList {
-  std::vector<TRect> rects;
+  std::vector<TRect>& rects = FrameScratch<TRect, RectsTag>();
   void Add(int l, int t, int r, int b) { rects.push_back({l, t, r, b}); }
   HRGN Region() const { return rects.empty() ? nullptr : RegionFromRects(rects); }
 };
 
+// The regions handed back on this thread; a few cover the effects that build two at once.
+constexpr size_t KeptRegions = 4;
+
+std::vector<HRGN>& KeptRegionList() {
+  thread_local std::vector<HRGN> kept;
+  return kept;
+}
+
+// The lists of the sweep in RegionFromRects, kept on this thread from call to call.
+struct RectSweep {
+  std::vector<TRect> boxes;
+  std::vector<int> edges;
+  std::vector<const TRect*> active;  // the boxes over the current band, sorted by Left
+};
+
 }  // namespace
 
+HRGN ReusedRegion() {
+  std::vector<HRGN>& kept = KeptRegionList();
+  if (kept.empty()) return std::make_unique<TRegion>();
+  HRGN rgn = std::move(kept.back());
+  kept.pop_back();
+  return rgn;
+}
+
+void ReuseRegion(HRGN rgn) {
+  std::vector<HRGN>& kept = KeptRegionList();
+  if (rgn && kept.size() < KeptRegions) kept.push_back(std::move(rgn));
+}
+
 HRGN RegionFromRects(const std::vector<TRect>& rects) {
-  std::vector<TRect> boxes;
-  boxes.reserve(rects.size());
+  thread_local RectSweep sweep;
+  std::vector<TRect>& boxes = sweep.boxes;
+  boxes.clear();
   for (const TRect& r : rects) {
     const TRect n = Normalised(r);
     if (!n.IsEmpty()) boxes.push_back(n);
   }
-  if (boxes.empty()) return std::make_unique<TRegion>();
+  HRGN rgn = ReusedRegion();
+  TRegionBuilder out(*rgn);
   std::sort(boxes.begin(), boxes.end(), [](const TRect& a, const TRect& b) { return a.Top < b.Top; });
 
-  std::vector<int> edges;
-  edges.reserve(boxes.size() * 2);
+  std::vector<int>& edges = sweep.edges;
+  edges.clear();
   for (const TRect& r : boxes) {
     edges.push_back(r.Top);
     edges.push_back(r.Bottom);
@@ -279,9 +353,8 @@ HRGN RegionFromRects(const std::vector<TRect>& rects) {
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 
-  std::vector<TRegion::Band> bands;
-  std::vector<const TRect*> active;  // the boxes over the current band, sorted by Left
-  std::vector<TRegion::Span> scratch;
+  std::vector<const TRect*>& active = sweep.active;
+  active.clear();
   auto byLeft = [](const TRect* a, const TRect* b) { return a->Left < b->Left; };
   size_t next = 0;
   for (size_t e = 0; e + 1 < edges.size(); ++e) {
@@ -289,9 +362,10 @@ HRGN RegionFromRects(const std::vector<TRect>& rects) {
     std::erase_if(active, [y0](const TRect* r) { return r->Bottom <= y0; });
     for (; next < boxes.size() && boxes[next].Top <= y0; ++next)
       active.insert(std::upper_bound(active.begin(), active.end(), &boxes[next], byLeft), &boxes[next]);
-    if (!active.empty()) bands.push_back({y0, y1, MergedSpans(active, scratch)});
+    if (!active.empty()) MergeSpans(active, out.StartBand(y0, y1));
   }
-  return std::make_unique<TRegion>(TRegion::FromBands(std::move(bands)));
+  out.Finish();
+  return rgn;
 }
 
 namespace {
@@ -459,7 +533,9 @@ HRGN CreateSpeckleRegion(int XE, int YE, int W, int H, int XK, int YK) {
 
 HRGN CreateTriangleRegion(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
   const TPoint points[3] = {{X1, Y1}, {X2, Y2}, {X3, Y3}};
-  return CreatePolygonRgn(points, 3, WINDING);
+  HRGN rgn = ReusedRegion();
+  SetPolygonRgn(rgn.get(), points, 3, WINDING);
+  return rgn;
 }
 
 std::vector<TPoint> SectorPoints(int CenterX, int CenterY, int Radius, long double StartAngle,
@@ -478,5 +554,8 @@ HRGN CreateSectorRegion(int CenterX, int CenterY, int Radius, long double StartA
                         int Count) {
   // Fewer than one arc point is no sector at all.
   if (Count < 1) return std::make_unique<TRegion>();
-  return CreatePolygonRgn(SectorPoints(CenterX, CenterY, Radius, StartAngle, EndAngle, Count), WINDING);
+  const std::vector<TPoint> points = SectorPoints(CenterX, CenterY, Radius, StartAngle, EndAngle, Count);
+  HRGN rgn = ReusedRegion();
+  SetPolygonRgn(rgn.get(), points.data(), static_cast<int>(points.size()), WINDING);
+  return rgn;
 }

@@ -43,6 +43,13 @@ void BlendBitmaps(TBitmap& Target, const TBitmap& Source, int Percent);
 void RotateBitmap(TBitmap& Target, const TBitmap& Source, int PivotX, int PivotY, long double Angle);
 void RotatePoints(TPoint* Points, int LastIndex, int CenterX, int CenterY, long double Angle);
 
+// A region for a frame's shape to be built in with the Set...Rgn calls or a
+// TRegionBuilder: one that an earlier frame on this thread handed back, so
+// that its storage is reused, or a new one. It may hold an old shape until built.
+HRGN ReusedRegion();
+// Hands a region that is no longer needed back to this thread's few kept ones.
+void ReuseRegion(HRGN rgn);
+
 // One region from many rectangles, built in a single sweep (far cheaper than a
 // union per rectangle). Reversed corners are normalised; never null.
 HRGN RegionFromRects(const std::vector<TRect>& rects);

@@ -1,6 +1,7 @@
 // Time per frame of every Style at three picture sizes, Step 5, against the
 // floor of one plain copy of a frame. Each benchmark iteration draws the
-// frames of one Step 5 transition (progress 5 to 95) and reports their median.
+// frames of one Step 5 transition (progress 5 to 95) and reports their median;
+// the table adds the worst frame. Run one Style alone to see it in a fresh process.
 // Choose Styles and sizes with --benchmark_filter, e.g. 'Style:1[0-9]/1920x1080'.
 #include <benchmark/benchmark.h>
 
@@ -38,11 +39,15 @@ struct Pictures {
   Pictures(int w, int h) : old(Gradient(w, h, 0x203040)), picture(Gradient(w, h, 0xA0B0C0)), frame(w, h) {}
 };
 
-// The pictures of each size, made once, and the median seconds per frame
-// by size name and Style (0 for the floor).
+struct Times {
+  double median = 0, worst = 0;
+};
+
+// The pictures of each size, made once, and the seconds per frame by size
+// name and Style (0 for the floor).
 struct Run {
   std::map<int, Pictures> pictures;
-  std::map<std::string, std::map<int, double>> results;
+  std::map<std::string, std::map<int, Times>> results;
 
   Pictures& PicturesOf(const Size& s) {
     auto it = pictures.find(s.w);
@@ -78,7 +83,7 @@ void Floor(benchmark::State& state, Run& run, Size size) {
     median = Median(times);
     state.SetIterationTime(median);
   }
-  run.results[size.Name()][0] = median;
+  run.results[size.Name()][0] = {median, median};
 }
 
 void Style(benchmark::State& state, Run& run, int style, Size size) {
@@ -88,7 +93,7 @@ void Style(benchmark::State& state, Run& run, int style, Size size) {
   p.picture.SetPixelFormat(pixels32 ? pf32bit : pfDevice);
   const TRect R = Rect(0, 0, size.w, size.h);
   const TEffectProc proc = Effects(style).Proc;
-  double median = 0;
+  Times result;
   for (auto _ : state) {
     std::vector<double> times;
     for (int progress = BenchStep; progress < 100; progress += BenchStep) {
@@ -101,10 +106,10 @@ void Style(benchmark::State& state, Run& run, int style, Size size) {
       p.frame.Canvas().Unlock();
       p.picture.Canvas().Unlock();
     }
-    median = Median(times);
-    state.SetIterationTime(median);
+    result = {Median(times), *std::max_element(times.begin(), times.end())};
+    state.SetIterationTime(result.median);
   }
-  run.results[size.Name()][style] = median;
+  run.results[size.Name()][style] = result;
 }
 
 // The region makers alone, at the extents of the middle of a transition.
@@ -150,7 +155,7 @@ void MeasureFloor(Run& run, const Size& size) {
       std::memcpy(p.frame.Bits(), p.old.Bits(), FrameBytes(p.frame));
       benchmark::ClobberMemory();
     }));
-  run.results[size.Name()][0] = Median(times);
+  run.results[size.Name()][0] = {Median(times), Median(times)};
 }
 
 void PrintTable(Run& run) {
@@ -158,18 +163,18 @@ void PrintTable(Run& run) {
     auto it = run.results.find(size.Name());
     if (it == run.results.end()) continue;
     if (!it->second.contains(0)) MeasureFloor(run, size);
-    const std::map<int, double>& times = it->second;
-    const double floorSeconds = times.at(0);
+    const std::map<int, Times>& times = it->second;
+    const double floorSeconds = times.at(0).median;
     std::printf("\n%s, Step %d, median per frame; floor (memcpy of one frame) %.3f ms\n", size.Name().c_str(), BenchStep,
                 floorSeconds * 1e3);
-    std::printf("%5s  %-58s %10s %8s\n", "Style", "name", "ms/frame", "x floor");
+    std::printf("%5s  %-58s %10s %8s %10s\n", "Style", "name", "ms/frame", "x floor", "worst ms");
     std::vector<double> ratios;
-    for (const auto& [style, seconds] : times) {
+    for (const auto& [style, t] : times) {
       if (style == 0) continue;
-      const double ratio = floorSeconds > 0 ? seconds / floorSeconds : 0;
+      const double ratio = floorSeconds > 0 ? t.median / floorSeconds : 0;
       ratios.push_back(ratio);
-      std::printf("%5d  %-58s %10.3f %8.2f%s\n", style, Effects(style).Name, seconds * 1e3, ratio,
-                  seconds > 0.004 ? "  over 4 ms" : "");
+      std::printf("%5d  %-58s %10.3f %8.2f %10.3f%s\n", style, Effects(style).Name, t.median * 1e3, ratio,
+                  t.worst * 1e3, t.worst > 0.004 ? "  over 4 ms" : "");
     }
     if (!ratios.empty() && floorSeconds > 0) std::printf("median Style: %.2f x floor\n", Median(ratios));
   }

@@ -112,13 +112,11 @@ void PushBand(std::vector<Band>& out, int top, int bottom, Spans spans) {
   out.push_back({top, bottom, std::move(spans)});
 }
 
-// Sweeps the row boundaries of two band lists and combines each stretch of rows.
-std::vector<Band> CombineBands(const std::vector<Band>& a, const std::vector<Band>& b, Op op) {
-  std::vector<Band> out;
+// Sweeps the row boundaries of two band lists and combines each stretch of rows into out.
+void CombineBands(const std::vector<Band>& a, const std::vector<Band>& b, Op op, TRegionBuilder& out) {
   static const Spans kNone;
   size_t ia = 0, ib = 0;
   int y = INT_MIN;
-  Spans spans;
   while (ia < a.size() || ib < b.size()) {
     const int aTop = ia < a.size() ? a[ia].Top : INT_MAX;
     const int bTop = ib < b.size() ? b[ib].Top : INT_MAX;
@@ -128,15 +126,29 @@ std::vector<Band> CombineBands(const std::vector<Band>& a, const std::vector<Ban
     int next = INT_MAX;
     if (ia < a.size()) next = std::min(next, inA ? a[ia].Bottom : a[ia].Top);
     if (ib < b.size()) next = std::min(next, inB ? b[ib].Bottom : b[ib].Top);
-    spans.clear();
-    CombineSpans(inA ? a[ia].Spans : kNone, inB ? b[ib].Spans : kNone, op, spans);
-    PushBand(out, y, next, std::move(spans));
-    spans = Spans();
+    const Spans& fromA = inA ? a[ia].Spans : kNone;
+    const Spans& fromB = inB ? b[ib].Spans : kNone;
+    // Room for every span of both at once, rather than growing span by span.
+    Spans& spans = out.StartBand(y, next);
+    spans.reserve(fromA.size() + fromB.size());
+    CombineSpans(fromA, fromB, op, spans);
     y = next;
     if (ia < a.size() && a[ia].Bottom <= y) ++ia;
     if (ib < b.size() && b[ib].Bottom <= y) ++ib;
   }
-  return out;
+}
+
+Op OpOfMode(int mode) {
+  switch (mode) {
+    case RGN_AND:
+      return Op::And;
+    case RGN_XOR:
+      return Op::Xor;
+    case RGN_DIFF:
+      return Op::Diff;
+    default:
+      return Op::Or;
+  }
 }
 
 // The union of a and b, taking over a's span lists where a band of a ends up whole or with
@@ -174,6 +186,78 @@ std::vector<Band> UnionConsuming(std::span<Band> a, const std::vector<Band>& b) 
 }
 
 }  // namespace
+
+std::vector<Span>& TRegionBuilder::StartBand(int top, int bottom) {
+  Settle();
+  std::vector<Band>& bands = target_.bands_;
+  if (settled_ == bands.size()) {
+    if (target_.spare_.empty()) {
+      bands.push_back({top, bottom, {}});
+    } else {
+      bands.push_back({top, bottom, std::move(target_.spare_.back())});
+      target_.spare_.pop_back();
+    }
+  }
+  Band& band = bands[settled_];
+  band.Top = top;
+  band.Bottom = bottom;
+  band.Spans.clear();
+  open_ = true;
+  return band.Spans;
+}
+
+void TRegionBuilder::AddSpan(int left, int right) { AppendSpan(target_.bands_[settled_].Spans, left, right); }
+
+// The open band becomes final, or is dropped or merged into the one above it.
+void TRegionBuilder::Settle() {
+  if (!open_) return;
+  open_ = false;
+  std::vector<Band>& bands = target_.bands_;
+  Band& band = bands[settled_];
+  if (band.Top >= band.Bottom || band.Spans.empty()) return;
+  if (settled_ > 0 && bands[settled_ - 1].Bottom == band.Top && SameSpans(bands[settled_ - 1].Spans, band.Spans)) {
+    bands[settled_ - 1].Bottom = band.Bottom;
+    return;
+  }
+  ++settled_;
+}
+
+void TRegionBuilder::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  Settle();
+  std::vector<Band>& bands = target_.bands_;
+  for (size_t i = settled_; i < bands.size(); ++i) target_.spare_.push_back(std::move(bands[i].Spans));
+  bands.erase(bands.begin() + static_cast<std::ptrdiff_t>(settled_), bands.end());
+}
+
+void TRegion::AssignCombined(const TRegion& a, const TRegion& b, int mode) {
+  const Op op = OpOfMode(mode);
+  // Where one side is empty the other decides alone.
+  const bool eitherEmpty = a.IsEmpty() || b.IsEmpty();
+  if (eitherEmpty && op == Op::And) {
+    TRegionBuilder(*this).Finish();
+    return;
+  }
+  if (eitherEmpty) {
+    const TRegion& alone = op == Op::Diff || b.IsEmpty() ? a : b;
+    if (&alone != this) bands_ = alone.bands_;
+    return;
+  }
+  if (this != &a && this != &b) {
+    TRegionBuilder out(*this);
+    CombineBands(a.bands_, b.bands_, op, out);
+    return;
+  }
+  // A source is this region: the result is built beside it and takes its place, and the
+  // storage it leaves is kept on this thread for the next such combine.
+  thread_local TRegion scratch;
+  {
+    TRegionBuilder out(scratch);
+    CombineBands(a.bands_, b.bands_, op, out);
+  }
+  std::swap(bands_, scratch.bands_);
+}
 
 TRegion TRegion::FromBands(std::vector<Band> bands) {
   TRegion r;
@@ -224,32 +308,26 @@ std::vector<TRect> TRegion::Rects() const {
 }
 
 TRegion TRegion::Union(const TRegion& a, const TRegion& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
   TRegion r;
-  r.bands_ = CombineBands(a.bands_, b.bands_, Op::Or);
+  r.AssignCombined(a, b, RGN_OR);
   return r;
 }
 
 TRegion TRegion::Intersect(const TRegion& a, const TRegion& b) {
-  if (a.IsEmpty() || b.IsEmpty()) return {};
   TRegion r;
-  r.bands_ = CombineBands(a.bands_, b.bands_, Op::And);
+  r.AssignCombined(a, b, RGN_AND);
   return r;
 }
 
 TRegion TRegion::Xor(const TRegion& a, const TRegion& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
   TRegion r;
-  r.bands_ = CombineBands(a.bands_, b.bands_, Op::Xor);
+  r.AssignCombined(a, b, RGN_XOR);
   return r;
 }
 
 TRegion TRegion::Subtract(const TRegion& a, const TRegion& b) {
-  if (a.IsEmpty() || b.IsEmpty()) return a;
   TRegion r;
-  r.bands_ = CombineBands(a.bands_, b.bands_, Op::Diff);
+  r.AssignCombined(a, b, RGN_DIFF);
   return r;
 }
 
@@ -275,13 +353,14 @@ void TRegion::UnionWith(const TRegion& r) {
 }
 
 TRegion TRegion::FromRows(int top, const std::vector<std::vector<Span>>& rows) {
-  std::vector<Band> bands;
+  TRegion r;
+  TRegionBuilder out(r);
   for (size_t i = 0; i < rows.size(); ++i) {
-    Spans spans;
-    for (const Span& s : rows[i]) AppendSpan(spans, s.Left, s.Right);
-    PushBand(bands, top + static_cast<int>(i), top + static_cast<int>(i) + 1, std::move(spans));
+    out.StartBand(top + static_cast<int>(i), top + static_cast<int>(i) + 1);
+    for (const Span& s : rows[i]) out.AddSpan(s.Left, s.Right);
   }
-  return FromBands(std::move(bands));
+  out.Finish();
+  return r;
 }
 
 bool TRegion::EqualTo(const TRegion& other) const {
@@ -327,28 +406,17 @@ int FirstRowWhere(int lo, int hi, P pred) {
   return lo;
 }
 
-// Collects rows of at most one span each into bands, joining equal neighbours.
-class SingleSpanBands {
- public:
-  void AddRows(int y0, int y1, std::optional<Span> span) {
-    if (y0 >= y1 || !span) return;
-    if (!bands_.empty() && bands_.back().Bottom == y0 && bands_.back().Spans.front().Left == span->Left &&
-        bands_.back().Spans.front().Right == span->Right) {
-      bands_.back().Bottom = y1;
-      return;
-    }
-    bands_.push_back({y0, y1, {*span}});
-  }
-  TRegion Finish() { return TRegion::FromBands(std::move(bands_)); }
+void AddSingleSpanBand(TRegionBuilder& out, int y0, int y1, std::optional<Span> span) {
+  if (y0 >= y1 || !span) return;
+  out.StartBand(y0, y1).push_back(*span);
+}
 
- private:
-  std::vector<Band> bands_;
-};
-
-TRegion RoundedBox(int l, int t, int r, int b, double rx, double ry) {
+// Fills out with a box with its corners cut by quarter ellipses of rx, ry (0 keeps them square).
+void RoundedBoxInto(TRegion& rgn, int l, int t, int r, int b, double rx, double ry) {
+  TRegionBuilder out(rgn);
   const int top = static_cast<int>(std::max<long long>(t, -kRowLimit));
   const int bottom = static_cast<int>(std::min<long long>(b, kRowLimit));
-  if (top >= bottom) return {};
+  if (top >= bottom) return;
   // Rows under the top corners, the straight middle, and rows over the bottom corners.
   auto inTopCorners = [&](int y) { return ry > 0 && y + 0.5 < t + ry; };
   auto inBottomCorners = [&](int y) { return ry > 0 && y + 0.5 > b - ry; };
@@ -361,11 +429,14 @@ TRegion RoundedBox(int l, int t, int r, int b, double rx, double ry) {
     const double inset = dy > 0 ? rx - rx * std::sqrt(1 - dy * dy) : 0;
     return CentreSpan(l + inset, r - inset, true);
   };
-  SingleSpanBands bands;
-  for (int y = top; y < middleTop; ++y) bands.AddRows(y, y + 1, cornerRow(y));
-  bands.AddRows(middleTop, middleBottom, CentreSpan(l, r, true));
-  for (int y = middleBottom; y < bottom; ++y) bands.AddRows(y, y + 1, cornerRow(y));
-  return bands.Finish();
+  for (int y = top; y < middleTop; ++y) AddSingleSpanBand(out, y, y + 1, cornerRow(y));
+  AddSingleSpanBand(out, middleTop, middleBottom, CentreSpan(l, r, true));
+  for (int y = middleBottom; y < bottom; ++y) AddSingleSpanBand(out, y, y + 1, cornerRow(y));
+}
+
+void RectInto(TRegion& rgn, int l, int t, int r, int b) {
+  TRegionBuilder out(rgn);
+  if (l < r && t < b) out.StartBand(t, b).push_back({l, r});
 }
 
 struct Edge {
@@ -381,27 +452,51 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
 
 HRGN CreateRectRgnIndirect(const TRect& r) { return MakeRegion(TRegion(r)); }
 
-HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int w, int h) {
+void SetRectRgn(TRegion* rgn, int left, int top, int right, int bottom) {
+  if (!rgn) return;
+  RectInto(*rgn, std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
+}
+
+void SetRoundRectRgn(TRegion* rgn, int left, int top, int right, int bottom, int w, int h) {
+  if (!rgn) return;
   const int l = std::min(left, right), r = std::max(left, right);
   const int t = std::min(top, bottom), b = std::max(top, bottom);
-  if (l >= r || t >= b) return MakeRegion({});
+  if (l >= r || t >= b) return RectInto(*rgn, 0, 0, 0, 0);
   w = std::min(std::abs(w), r - l);
   h = std::min(std::abs(h), b - t);
-  if (w < 2 || h < 2) return MakeRegion(TRegion(Rect(l, t, r, b)));
-  return MakeRegion(RoundedBox(l, t, r, b, w / 2.0, h / 2.0));
+  if (w < 2 || h < 2) return RectInto(*rgn, l, t, r, b);
+  RoundedBoxInto(*rgn, l, t, r, b, w / 2.0, h / 2.0);
+}
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int w, int h) {
+  HRGN rgn = MakeRegion({});
+  SetRoundRectRgn(rgn.get(), left, top, right, bottom, w, h);
+  return rgn;
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
   const int l = std::min(left, right), r = std::max(left, right);
   const int t = std::min(top, bottom), b = std::max(top, bottom);
-  if (l >= r || t >= b) return MakeRegion({});
-  return MakeRegion(RoundedBox(l, t, r, b, (r - l) / 2.0, (b - t) / 2.0));
+  HRGN rgn = MakeRegion({});
+  if (l < r && t < b) RoundedBoxInto(*rgn, l, t, r, b, (r - l) / 2.0, (b - t) / 2.0);
+  return rgn;
 }
 
-void ForEachPolygonRow(const TPoint* points, int count, int fillMode, int top, int bottom,
-                       const std::function<void(int, const std::vector<TRegion::Span>&)>& fn) {
-  if (!points || count < 3) return;
+namespace {
+
+// What walking a polygon's rows needs besides its points.
+struct PolygonWork {
   std::vector<Edge> edges;
+  std::vector<const Edge*> active;
+  std::vector<std::pair<double, int>> crossings;
+  Spans row;
+};
+
+template <typename F>
+void WalkPolygonRows(const TPoint* points, int count, int fillMode, int top, int bottom, PolygonWork& work, F&& fn) {
+  if (!points || count < 3) return;
+  std::vector<Edge>& edges = work.edges;
+  edges.clear();
   long long minY = LLONG_MAX, maxY = LLONG_MIN;
   for (int i = 0; i < count; ++i) {
     const TPoint p = points[i], q = points[(i + 1) % count];
@@ -417,9 +512,10 @@ void ForEachPolygonRow(const TPoint* points, int count, int fillMode, int top, i
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
   minY = std::max({minY, -kRowLimit, static_cast<long long>(top)});
   maxY = std::min({maxY, kRowLimit, static_cast<long long>(bottom)});
-  std::vector<const Edge*> active;
-  std::vector<std::pair<double, int>> crossings;
-  Spans row;
+  std::vector<const Edge*>& active = work.active;
+  std::vector<std::pair<double, int>>& crossings = work.crossings;
+  Spans& row = work.row;
+  active.clear();
   size_t nextEdge = 0;
   for (long long y = minY; y < maxY; ++y) {
     const double yc = y + 0.5;
@@ -439,18 +535,32 @@ void ForEachPolygonRow(const TPoint* points, int count, int fillMode, int top, i
       const bool inside = fillMode == WINDING ? winding != 0 : (winding & 1) != 0;
       if (inside) AppendCentreSpan(row, crossings[i].first, crossings[i + 1].first);
     }
-    fn(static_cast<int>(y), row);
+    fn(static_cast<int>(y), static_cast<const Spans&>(row));
   }
 }
 
-HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode) {
-  std::vector<Spans> rows;
-  int first = 0;
-  ForEachPolygonRow(points, count, fillMode, INT_MIN, INT_MAX, [&](int y, const Spans& spans) {
-    if (rows.empty()) first = y;
-    rows.push_back(spans);
+}  // namespace
+
+void ForEachPolygonRow(const TPoint* points, int count, int fillMode, int top, int bottom,
+                       const std::function<void(int, const std::vector<TRegion::Span>&)>& fn) {
+  PolygonWork work;  // its own: fn may walk another polygon
+  WalkPolygonRows(points, count, fillMode, top, bottom, work, fn);
+}
+
+void SetPolygonRgn(TRegion* rgn, const TPoint* points, int count, int fillMode) {
+  if (!rgn) return;
+  // The walk's lists are kept on this thread for its next polygon.
+  thread_local PolygonWork work;
+  TRegionBuilder out(*rgn);
+  WalkPolygonRows(points, count, fillMode, INT_MIN, INT_MAX, work, [&](int y, const Spans& spans) {
+    out.StartBand(y, y + 1).assign(spans.begin(), spans.end());
   });
-  return MakeRegion(TRegion::FromRows(first, rows));
+}
+
+HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode) {
+  HRGN rgn = MakeRegion({});
+  SetPolygonRgn(rgn.get(), points, count, fillMode);
+  return rgn;
 }
 
 static int RegionKind(const TRegion& r) {
@@ -473,17 +583,13 @@ int CombineRgn(TRegion* dest, const TRegion* a, const TRegion* b, int mode) {
       } else if (dest == b) {
         dest->UnionWith(*a);
       } else {
-        *dest = TRegion::Union(*a, *b);
+        dest->AssignCombined(*a, *b, RGN_OR);
       }
       break;
     case RGN_AND:
-      *dest = TRegion::Intersect(*a, *b);
-      break;
     case RGN_XOR:
-      *dest = TRegion::Xor(*a, *b);
-      break;
     case RGN_DIFF:
-      *dest = TRegion::Subtract(*a, *b);
+      dest->AssignCombined(*a, *b, mode);
       break;
     default:
       return RGN_ERROR;
