@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 
 #include "platform/core/SysUtils.h"
 #include "platform/forms/Forms.h"
@@ -464,9 +463,9 @@ TRect TCustomTransitionBox::FrameDestination(const TRect& Client) const {
 void TCustomTransitionBox::Paint() {
   const TRect R = ClientRect();
   TCanvas& C = Canvas();
-  const std::optional<TRegion> paintClip = C.ClipRegion() ? std::optional<TRegion>(*C.ClipRegion()) : std::nullopt;
-  ComposeOnto(C, R, paintClip ? TRegion::Intersect(*paintClip, TRegion(R)) : TRegion(R));
-  C.SelectClipRgn(paintClip ? &*paintClip : nullptr);
+  // Left selected afterwards: the paint's own clip, within the client.
+  const TRegion clip = C.ClipRegion() ? TRegion::Intersect(*C.ClipRegion(), TRegion(R)) : TRegion(R);
+  ComposeOnto(C, R, clip);
   FBackBufferStale = true;
   FFirstPaint = false;
 }

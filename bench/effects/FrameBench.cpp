@@ -32,7 +32,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int W = 1920, H = 1080, BenchStep = 5;
 
-double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double MsBetween(Clock::time_point t0, Clock::time_point t1) {
+  return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+double MsSince(Clock::time_point t0) { return MsBetween(t0, Clock::now()); }
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -101,10 +104,7 @@ std::vector<FrameTime> StyleFrames(int style) {
     const auto t0 = Clock::now();
     box->SetProgress(p);
     const auto t1 = Clock::now();
-    const auto ms = [](Clock::time_point a, Clock::time_point b) {
-      return std::chrono::duration<double, std::milli>(b - a).count();
-    };
-    times.push_back({ms(t0, t1), ms(t0, restored), ms(restored, drawn), ms(drawn, t1)});
+    times.push_back({MsBetween(t0, t1), MsBetween(t0, restored), MsBetween(restored, drawn), MsBetween(drawn, t1)});
   }
   box->Stop();
   form.reset();

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/core/LittleEndian.h"
+
 namespace {
 
 constexpr size_t kHeaderSize = 8;  // signature, version, file length
@@ -21,14 +23,6 @@ uint16_t U16(TSwfBytes b, size_t at) { return static_cast<uint16_t>(b[at] | b[at
 uint32_t U32(TSwfBytes b, size_t at) {
   return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
          static_cast<uint32_t>(b[at + 3]) << 24;
-}
-void PutU16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
 }
 
 bool HasSignature(TSwfBytes file, char first) {

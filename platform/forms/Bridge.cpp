@@ -262,25 +262,22 @@ void ControlWidget::paintEvent(QPaintEvent* event) {
     c.pendingUpdate_ = TRect{};
   }
   QPainter painter(this);
-  bool drewInPlace = false;
-  if (!c.painting_) {
-    std::unique_ptr<TBitmap> lent;
-    if (std::optional<TBitmap> pixels = BackingStorePixels(*this, painter, w, h)) {
+  // The window's own pixels when the control can paint into them, else its surface.
+  std::unique_ptr<TBitmap> lent;
+  if (!c.painting_)
+    if (std::optional<TBitmap> pixels = BackingStorePixels(*this, painter, w, h))
       lent = std::make_unique<TBitmap>(std::move(*pixels));
-      std::swap(c.surface_, lent);
-      drewInPlace = true;
-    } else if (c.surface_->Width() != w || c.surface_->Height() != h) {
-      c.surface_->SetSize(w, h);
-    }
+  TBitmap& surface = *c.surface_;
+  if (!lent && (surface.Width() != w || surface.Height() != h)) surface.SetSize(w, h);
+  if (!c.painting_) {
+    if (lent) std::swap(c.surface_, lent);
     c.painting_ = true;
     c.paintRegion_ = ToTRegion(region);
     Guarded([&] { c.Perform(WM_PAINT, 0, 0); });
     c.painting_ = false;
     if (lent) std::swap(c.surface_, lent);
   }
-  if (drewInPlace) return;
-  TBitmap& surface = *c.surface_;
-  if (surface.Width() != w || surface.Height() != h) surface.SetSize(w, h);
+  if (lent) return;
   const QImage image(reinterpret_cast<const uchar*>(surface.Bits()), w, h, w * 4, QImage::Format_RGB32);
   for (const QRect& r : region) painter.drawImage(r, image, r);
 }

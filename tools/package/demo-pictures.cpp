@@ -8,20 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/LittleEndian.h"
+
 namespace {
 
 struct Rgb {
   uint8_t r, g, b;
 };
 
-void Put16(std::vector<uint8_t>& v, uint32_t x) {
-  v.push_back(static_cast<uint8_t>(x));
-  v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-  Put16(v, x & 0xFFFF);
-  Put16(v, x >> 16);
-}
 
 bool WriteBmp(const std::string& path, int w, int h, const std::function<Rgb(int, int)>& pixel) {
   const int stride = (w * 3 + 3) & ~3;
@@ -29,20 +23,20 @@ bool WriteBmp(const std::string& path, int w, int h, const std::function<Rgb(int
   std::vector<uint8_t> v;
   v.push_back('B');
   v.push_back('M');
-  Put32(v, 54 + dataSize);
-  Put32(v, 0);
-  Put32(v, 54);
-  Put32(v, 40);
-  Put32(v, static_cast<uint32_t>(w));
-  Put32(v, static_cast<uint32_t>(h));
-  Put16(v, 1);
-  Put16(v, 24);
-  Put32(v, 0);
-  Put32(v, dataSize);
-  Put32(v, 2835);
-  Put32(v, 2835);
-  Put32(v, 0);
-  Put32(v, 0);
+  PutU32(v, 54 + dataSize);
+  PutU32(v, 0);
+  PutU32(v, 54);
+  PutU32(v, 40);
+  PutU32(v, static_cast<uint32_t>(w));
+  PutU32(v, static_cast<uint32_t>(h));
+  PutU16(v, 1);
+  PutU16(v, 24);
+  PutU32(v, 0);
+  PutU32(v, dataSize);
+  PutU32(v, 2835);
+  PutU32(v, 2835);
+  PutU32(v, 0);
+  PutU32(v, 0);
   for (int y = h - 1; y >= 0; --y) {
     for (int x = 0; x < w; ++x) {
       Rgb c = pixel(x, y);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/core/LittleEndian.h"
+
 namespace {
 
 constexpr int kTwips = 20;
@@ -42,14 +44,6 @@ int UnsignedBits(uint32_t v) {
 int SignedBits(int v) { return UnsignedBits(static_cast<uint32_t>(std::abs(v))) + 1; }
 
 void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) { out.insert(out.end(), more.begin(), more.end()); }
-void PutU16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
 void PutRgb(std::vector<uint8_t>& out, uint32_t rgb) {
   out.push_back(static_cast<uint8_t>(rgb >> 16));
   out.push_back(static_cast<uint8_t>(rgb >> 8));
