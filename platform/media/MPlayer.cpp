@@ -118,6 +118,7 @@ class TMediaPlayer::TDevice {
     if (!uri) Raise(error);
     g_object_set(pipeline_, "uri", uri, nullptr);
     g_free(uri);
+    LeaveOutSoftVolume();
     g_object_set(pipeline_, "video-sink", MakeVideoSink(), "audio-sink", MakeAudioSink(), nullptr);
     GstBus* bus = gst_element_get_bus(pipeline_);
     gst_bus_set_sync_handler(bus, &TDevice::OnBusMessage, this, nullptr);
@@ -191,6 +192,15 @@ class TMediaPlayer::TDevice {
     return r;
   }
 
+  // Nothing here sets the volume, and the volume element that playbin puts
+  // before a sink without one of its own is never freed.
+  void LeaveOutSoftVolume() {
+    constexpr guint kSoftVolume = 1u << 4;  // GST_PLAY_FLAG_SOFT_VOLUME
+    guint flags = 0;
+    g_object_get(pipeline_, "flags", &flags, nullptr);
+    g_object_set(pipeline_, "flags", flags & ~kSoftVolume, nullptr);
+  }
+
   GstElement* MakeVideoSink() {
     GstElement* sink = MakeElement("appsink");
     if (!sink) throw EMCIDeviceError("GStreamer's appsink is not installed");
@@ -240,6 +250,9 @@ class TMediaPlayer::TDevice {
     } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
       device.ended_.store(true);
     }
+    // A dropped message is the handler's to free; each one holds its element,
+    // and so the whole pipeline with its descriptors.
+    gst_message_unref(message);
     return GST_BUS_DROP;
   }
 

@@ -171,6 +171,31 @@ TEST_F(MediaPlayer, SoundAloneAdvancesAndEndsAndOpenReplacesTheOpenClip) {
   }
 }
 
+int OpenDescriptors() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator()));
+}
+
+// A show opens a clip or a track every few seconds for hours: each one
+// handed back on Close, or on the next Open, must leave nothing open.
+TEST_F(MediaPlayer, OpeningAndClosingFiftyTimesLeavesNoDescriptorOpen) {
+  player_->SetDisplay(stage_);
+  auto round = [&] {
+    player_->SetFileName(Path("clip.avi"));
+    player_->Open();
+    player_->Play();
+    player_->SetFileName(Path("tone.wav"));
+    player_->Open();
+    player_->Play();
+    PumpFor(5);
+    player_->Close();
+  };
+  round();  // the first one loads the plugins and starts GStreamer's own threads
+  const int before = OpenDescriptors();
+  for (int i = 0; i < 50; ++i) round();
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
 TEST_F(MediaPlayer, BadFilesFailToOpenWithTheDecodersTextOrPlayToAnEnd) {
   const std::string good = clips::ReadBytes(Path("clip.avi"));
   clips::WriteBytes(Path("empty.avi"), "");
