@@ -1,5 +1,6 @@
 #include "platform/media/MPlayer.h"
 
+#include <dlfcn.h>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -26,9 +27,36 @@ constexpr gint64 kStateTimeoutUs = 30 * G_USEC_PER_SEC;
 constexpr gint64 kSilenceTimeoutUs = 2 * G_USEC_PER_SEC;
 constexpr GstClockTime kStatePoll = 20 * GST_MSECOND;
 
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// The automatic sink tries the outputs in turn; where there is no sound card,
+// libasound writes a page of errors for each one it cannot open. Its error
+// handler is a setting of the library: it is set once the ALSA plugin (which
+// sets one of its own) has loaded, and the library then stays loaded.
+void SilenceAlsa() {
+  if (GstPlugin* plugin = gst_plugin_load_by_name("alsa")) gst_object_unref(plugin);
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  using TErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(TErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
+}
+
+// OpenAL reaches only the outputs that the sinks tried before it could not
+// open, and reports its own failure on stderr as well.
+void LeaveOutOpenAl() {
+  if (GstPluginFeature* openal = gst_registry_lookup_feature(gst_registry_get(), "openalsink")) {
+    gst_plugin_feature_set_rank(openal, GST_RANK_NONE);
+    gst_object_unref(openal);
+  }
+}
+
 void InitGStreamer() {
   static std::once_flag once;
-  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+  std::call_once(once, [] {
+    gst_init(nullptr, nullptr);
+    SilenceAlsa();
+    LeaveOutOpenAl();
+  });
 }
 
 int ToMs(gint64 ns) { return static_cast<int>(std::min<gint64>(ns / GST_MSECOND, INT_MAX)); }
