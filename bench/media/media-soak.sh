@@ -4,7 +4,8 @@
 # 1920x1080 under Xvfb, sound to whatever output the player finds. Prints the
 # show's descriptors, resident memory and threads each minute, then each
 # one's growth per hour from minute 2 on, against the goal of descriptors
-# within 5 and memory within 10% of their minute-2 values.
+# within 5 and memory within 10% of their minute-2 values at the end. The
+# lines the show wrote to its terminal come last.
 # Usage: media-soak.sh [minutes (SOAK_MINUTES, default 3)] [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -39,21 +40,26 @@ xvfb=$!
 for _ in $(seq 100); do [[ -s $work/pid ]] && break; sleep 0.2; done
 show=$(cat "$work/pid")
 
+# /proc/PID: descriptors, resident kB, threads.
 sample() {
-  local fds rss threads
-  fds=$(ls "/proc/$show/fd" | wc -l)
-  rss=$(awk '/^VmRSS/ {print $2}' "/proc/$show/status")
-  threads=$(awk '/^Threads/ {print $2}' "/proc/$show/status")
-  echo "$fds $rss $threads"
+  echo "$(ls "/proc/$show/fd" | wc -l) $(awk '/^VmRSS/ {r = $2} /^Threads/ {t = $2} END {print r, t}' "/proc/$show/status")"
 }
 
-echo "minute  descriptors  RSS (MB)  threads"
+# A clip or a track may be open or not at any instant: each minute takes a
+# sample every 2 s and reports the fewest descriptors (what stays open) and
+# the most memory and threads.
+echo "minute  descriptors (fewest, most)  RSS MB (most)  threads (most)"
 for ((m = 1; m <= minutes; ++m)); do
-  sleep 60
-  kill -0 "$show" 2>/dev/null || { echo "media-soak: the show ended at minute $m" >&2; exit 1; }
-  read -r fds rss threads < <(sample)
-  printf '%6d  %11d  %8.1f  %7d\n' "$m" "$fds" "$((rss))e-3" "$threads"
-  ((m == 2)) && { fds2=$fds rss2=$rss threads2=$threads; }
+  fds=100000 most=0 rss=0 threads=0
+  for ((i = 0; i < 30; ++i)); do
+    sleep 2
+    kill -0 "$show" 2>/dev/null || { echo "media-soak: the show ended in minute $m" >&2; exit 1; }
+    read -r f r t < <(sample)
+    fds=$((f < fds ? f : fds)) most=$((f > most ? f : most))
+    rss=$((r > rss ? r : rss)) threads=$((t > threads ? t : threads))
+  done
+  printf '%6d  %11d %6d  %19.1f  %14d\n' "$m" "$fds" "$most" "${rss}e-3" "$threads"
+  if ((m == 2)); then fds2=$fds rss2=$rss threads2=$threads; fi
 done
 kill "$show"
 wait "$xvfb" 2>/dev/null || true
