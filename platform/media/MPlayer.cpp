@@ -14,6 +14,7 @@
 
 #include "platform/core/FileUtils.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Forms.h"
 #include "platform/forms/Messages.h"
 
 namespace {
@@ -318,10 +319,52 @@ class TMediaPlayer::TDevice {
   mutable int lastPositionMs_ = 0;
 };
 
-// Paints the newest frame stretched over itself.
+namespace {
+
+TRect Offset(TRect r, const TPoint& by) {
+  OffsetRect(r, by.X, by.Y);
+  return r;
+}
+
+// The part of a control's client area that can be seen: inside each window
+// that holds it and inside the screen, in its own client coordinates.
+TRect VisiblePart(const TWinControl& control) {
+  const TPoint origin = control.ClientToScreen(Point(0, 0));
+  const TPoint toClient = Point(-origin.X, -origin.Y);
+  TRect visible = control.ClientRect();
+  IntersectRect(visible, visible, Offset(Rect(0, 0, Screen->Width(), Screen->Height()), toClient));
+  for (const TWinControl* holder = control.Parent(); holder && !visible.IsEmpty(); holder = holder->Parent()) {
+    const TPoint at = holder->ClientToScreen(Point(0, 0));
+    IntersectRect(visible, visible, Offset(holder->ClientRect(), Point(at.X + toClient.X, at.Y + toClient.Y)));
+  }
+  return visible;
+}
+
+}  // namespace
+
+// Paints the newest frame stretched over the video's rectangle in its parent,
+// and covers only the part of that rectangle that can be seen: the rectangle
+// may be far larger than the screen.
 class TMediaPlayer::TVideoSurface : public TCustomControl {
  public:
   explicit TVideoSurface(TComponent* AOwner) : TCustomControl(AOwner) { SetControlStyle(ControlStyle() | csOpaque); }
+
+  // The video's rectangle in the parent's client coordinates.
+  void SetVideoRect(const TRect& rect) {
+    videoRect_ = rect;
+    FollowParent();
+  }
+
+  // Takes the seen part of the video's rectangle; hidden when none is seen.
+  void FollowParent() {
+    TRect seen;
+    const bool shows = Parent() && IntersectRect(seen, videoRect_, VisiblePart(*Parent()));
+    if (shows && seen != BoundsRect()) {
+      SetBoundsRect(seen);
+      Invalidate();
+    }
+    SetVisible(shows && slot_);
+  }
 
   // Shows the frames of slot from now on; none shows black.
   void Attach(std::shared_ptr<TFrameSlot> slot) {
@@ -340,6 +383,8 @@ class TMediaPlayer::TVideoSurface : public TCustomControl {
   void WndProc(TMessage& message) override {
     if (message.Msg != WM_VIDEOFRAME) return TCustomControl::WndProc(message);
     if (slot_) slot_->posted.store(false);
+    // The display may have moved or grown since the last frame.
+    FollowParent();
     Invalidate();
   }
 
@@ -360,13 +405,15 @@ class TMediaPlayer::TVideoSurface : public TCustomControl {
       canvas.FillRect(ClientRect());
       return;
     }
-    StretchBlt(canvas, 0, 0, ClientWidth(), ClientHeight(), shown_.Canvas(), 0, 0, shown_.Width(), shown_.Height(),
-               SRCCOPY);
+    // The whole rectangle's mapping, clipped to this part of it.
+    StretchBlt(canvas, videoRect_.Left - Left(), videoRect_.Top - Top(), videoRect_.Width(), videoRect_.Height(),
+               shown_.Canvas(), 0, 0, shown_.Width(), shown_.Height(), SRCCOPY);
   }
 
  private:
   std::shared_ptr<TFrameSlot> slot_;  // shared, so that it outlives a closed device here
   TBitmap shown_;
+  TRect videoRect_;
 };
 
 TMediaPlayer::TMediaPlayer(TComponent* AOwner) : TComponent(AOwner) {}
@@ -444,7 +491,6 @@ void TMediaPlayer::PlaceSurface() {
   }
   if (!surface_) surface_ = new TVideoSurface(this);
   surface_->SetParent(display_);
-  surface_->SetBoundsRect(displayRect_);
   surface_->Attach(device_->SharedSlot());
-  surface_->SetVisible(true);
+  surface_->SetVideoRect(displayRect_);
 }
