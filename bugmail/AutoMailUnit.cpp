@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/core/Colors.h"
@@ -19,8 +22,11 @@ TFrmMain* FrmMain = nullptr;
 
 // ---- Base64, settings, names ------------------------------------------------------
 
+namespace {
+const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+}  // namespace
+
 std::string EncodeBase64(const std::string& Text) {
-  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((Text.size() + 2) / 3 * 4);
   for (size_t i = 0; i < Text.size(); i += 3) {
@@ -28,7 +34,24 @@ std::string EncodeBase64(const std::string& Text) {
     uint32_t group = 0;
     for (size_t k = 0; k < 3; ++k)
       group = group << 8 | (k < n ? static_cast<unsigned char>(Text[i + k]) : 0u);
-    for (size_t k = 0; k < 4; ++k) out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 0x3F] : '=';
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? kBase64Alphabet[(group >> (18 - 6 * k)) & 0x3F] : '=';
+  }
+  return out;
+}
+
+std::string DecodeBase64(const std::string& Code) {
+  std::string out;
+  uint32_t group = 0;
+  int bits = 0;
+  for (const char c : Code) {
+    const char* at = c ? std::strchr(kBase64Alphabet, c) : nullptr;
+    if (!at) continue;  // padding and anything else
+    group = group << 6 | static_cast<uint32_t>(at - kBase64Alphabet);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((group >> bits) & 0xFF);
+    }
   }
   return out;
 }
@@ -50,6 +73,9 @@ namespace {
 // The whole file, read through one descriptor that was checked first.
 std::string ReadOwnerOnlyFile(const std::string& name) {
   const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP)
+    throw EMailSettingsError("The mail settings file " + name +
+                             " is a symbolic link: links are not followed, so that no one else can point it elsewhere.");
   if (fd < 0) throw EMailSettingsError("The mail settings file " + name + " is missing or cannot be read.");
   std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
     close(*f);
@@ -175,19 +201,49 @@ TBitmap BugPicture() {
   return b;
 }
 
+bool TextFits(const TLabel& label, const TFont& font) {
+  TBitmap measure(1, 1);
+  measure.Canvas().Font = font;
+  TRect r = Rect(0, 0, label.WordWrap() ? label.Width() : 0, 0);
+  measure.Canvas().DrawText(label.Caption(), r, DT_CALCRECT | (label.WordWrap() ? DT_WORDBREAK : 0));
+  return r.Width() <= label.Width() && r.Height() <= label.Height();
+}
+
+// The designed face may be missing, and a wider one stand in for it: the size
+// comes down until the text fits the designed box. A label and its shadow alike.
+void FitText(std::initializer_list<TLabel*> labels) {
+  constexpr int kSmallestSize = 6;  // points
+  TFont font = (*labels.begin())->Font();
+  while (font.Size > kSmallestSize && !TextFits(**labels.begin(), font)) --font.Size;
+  for (TLabel* l : labels) {
+    TFont own = l->Font();
+    own.Size = font.Size;
+    l->SetFont(own);
+  }
+}
+
 std::string StepOf(TSmtpFailure failure, const std::string& phase) {
   return failure == sfTls ? "setting up the secure connection" : phase;
 }
 
 std::string ReasonOf(const ESmtpError& e) {
+  std::string reason;
   switch (e.Failure()) {
     case sfTimeout:
-      return "The mail server did not answer in time.";
-    case sfRefused:
-      return "The mail server refused it.";
+      reason = "The mail server did not answer in time.";
+      break;
     default:
-      return e.Message() + ".";
+      reason = e.Message() + ".";
   }
+  if (!e.Reply().empty()) reason += " It answered \"" + e.Reply() + "\".";
+  return reason;
+}
+
+// The text with every occurrence of secret blanked out.
+std::string Without(std::string text, const std::string& secret) {
+  if (secret.empty()) return text;
+  for (size_t at; (at = text.find(secret)) != std::string::npos;) text.replace(at, secret.size(), "*****");
+  return text;
 }
 
 }  // namespace
@@ -232,19 +288,26 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner) {
   Image2->SetAutoSize(true);
   const TBitmap picture = BugPicture();
   Image2->Picture().Assign(&picture);
+  TPicture icon;
+  icon.Assign(&picture);
+  SetIcon(icon);
   Label4 = PlaceLabel(this, 13, 10, 87, 16, "Bug Reports", clBlack);
   Heading(Label4);
   Label5 = PlaceLabel(this, 12, 9, 87, 16, "Bug Reports", clYellow);
   Heading(Label5);
+  FitText({Label1, Label2});
+  FitText({Label3});
+  FitText({Label4, Label5});
 
   BtnSend = Place<TButton>(this, this, 181, 223, 106, 25);
   BtnSend->SetCaption("&Send bug report");
-  TFont bold = BtnSend->Font();
+  TFont bold = Font();
   bold.Style = fsBold;
   BtnSend->SetFont(bold);
   BtnSend->OnClick = [this](TObject* s) { BtnSendClick(s); };
   BtnCancel = Place<TButton>(this, this, 288, 223, 75, 25);
   BtnCancel->SetCaption("&Cancel");
+  BtnCancel->SetFont(Font());
   BtnCancel->OnClick = [this](TObject* s) { BtnCancelClick(s); };
   GroupBox1 = Place<TGroupBox>(this, this, 10, 109, 353, 98);
   GroupBox1->SetCaption(" Fill in the problem description ");
@@ -252,6 +315,7 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner) {
   Memo1->SetScrollBars(ssVertical);
   Button1 = Place<TButton>(this, this, 16, 224, 75, 25);
   Button1->SetCaption("See Errors");
+  Button1->SetFont(Font());
   Button1->OnClick = [this](TObject* s) { Button1Click(s); };
   Panel1 = Place<TPanel>(this, this, 0, 411 - 154, 374, 154);
   Panel1->SetAlign(alBottom);
@@ -307,7 +371,7 @@ std::string TFrmMain::LogFile() const { return LogFileName(ProgramFolder, Clock(
 void TFrmMain::Button1Click(TObject*) {
   const std::string log = LogFile();
   if (!FileExists(log)) return;
-  SetHeight(438);
+  SetHeight(438 - FrameHeight());  // 438 with the window manager's frame
   Panel1->Show();
   Memo2->Lines().LoadFromFile(log);
 }
@@ -325,21 +389,37 @@ void TFrmMain::NMSMTP1ConnectionFailed(TObject*) {
 }
 
 void TFrmMain::NMSMTP1Connect(TObject*) {
+  // A server that speaks EHLO says whether it takes this login at all.
+  if (NMSMTP1.Extended() && !NMSMTP1.Offers("AUTH", "LOGIN")) {
+    loginFailure_ = "The mail server does not offer the login AUTH LOGIN.";
+    return;
+  }
+  std::string step = NMSMTP1.Extended() ? "EHLO" : "HELO";
+  auto send = [this, &step](const std::string& line, const char* name) {
+    step = name;
+    NMSMTP1.Transaction(line);
+  };
   try {
-    if (NMSMTP1.ReplyNumber() == 250) NMSMTP1.Transaction("auth login");
-    if (NMSMTP1.ReplyNumber() == 334) NMSMTP1.Transaction(EncodeBase64(NMSMTP1.UserID));
-    if (NMSMTP1.ReplyNumber() == 334) NMSMTP1.Transaction(loginPassword_);
+    if (NMSMTP1.ReplyNumber() == 250) send("AUTH LOGIN", "AUTH LOGIN");
+    if (NMSMTP1.ReplyNumber() == 334) send(EncodeBase64(NMSMTP1.UserID), "the user name");
+    if (NMSMTP1.ReplyNumber() == 334) send(loginPassword_, "the password");
     if (NMSMTP1.ReplyNumber() == 235) Authenticated = true;
   } catch (const ESmtpError& e) {
     loginFailure_ = ReasonOf(e);
+    return;
   }
+  if (!Authenticated)
+    loginFailure_ = "The mail server did not accept the login: it answered " + step + " with \"" +
+                    QuotedReply(NMSMTP1.Reply()) + "\".";
 }
 
 void TFrmMain::Fail(const std::string& step, const std::string& reason) {
   NMSMTP1.Abort();
   if (closing_ || Application->Terminated()) return;
   if (WindowState() == wsMinimized) SetWindowState(wsNormal);
-  MessageBox(Handle(), "The bug report was not sent: " + step + " failed.\n" + reason, "Error", MB_OK | MB_ICONERROR);
+  // A server may echo what it was sent: the password shows in no form.
+  const std::string told = Without(Without(reason, loginPassword_), DecodeBase64(loginPassword_));
+  MessageBox(Handle(), "The bug report was not sent: " + step + " failed.\n" + told, "Error", MB_OK | MB_ICONERROR);
 }
 
 void TFrmMain::SendReport() {

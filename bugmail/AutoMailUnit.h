@@ -14,6 +14,8 @@
 
 // Standard Base64, "=" padded, without line breaks.
 std::string EncodeBase64(const std::string& Text);
+// Its inverse; characters outside the alphabet are passed over.
+std::string DecodeBase64(const std::string& Code);
 
 // The mail account and destination, from the user's settings file.
 struct TMailSettings {

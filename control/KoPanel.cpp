@@ -80,6 +80,7 @@ void TKoPanel::SetKoFont(const TFont& Value) {
 
 void TKoPanel::SetKoTransparent(bool Value) {
   FKoTransparent = Value;
+  ShowParentBehind(*this, Value);
   Repaint();
 }
 

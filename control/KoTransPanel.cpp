@@ -8,6 +8,7 @@ TKoTransPanel::TKoTransPanel(TComponent* AOwner) : TPanel(AOwner) {
 
 void TKoTransPanel::SetKoTransparent(bool Value) {
   FKoTransparent = Value;
+  ShowParentBehind(*this, Value);
   Repaint();
 }
 
@@ -36,13 +37,25 @@ void PaintParentBehind(TCanvas& Canvas, TControl& Control) {
 }
 
 void PaintBackgroundThrough(TCanvas& Target, TControl& Control, bool Transparent) {
-  TBitmap bitmap(Control.Width(), Control.Height());  // starts white
+  // Only the part that Target holds and lets through: the control may be
+  // far larger than its window shows.
+  TRect part = Bounds(Target.Origin().X, Target.Origin().Y, Target.Bitmap().Width(), Target.Bitmap().Height());
+  if (Target.ClipRegion() && !IntersectRect(part, part, Target.ClipRegion()->Bounds())) return;
+  if (!IntersectRect(part, part, Rect(0, 0, Control.Width(), Control.Height()))) return;
+  TBitmap bitmap(part.Width(), part.Height());  // starts white
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.SetOrigin(Point(part.Left, part.Top));
   if (Transparent) {
-    PaintParentBehind(bitmap.Canvas(), Control);
+    PaintParentBehind(canvas, Control);
   } else {
-    bitmap.Canvas().Brush.Color = Control.Color();
-    bitmap.Canvas().FillRect(Control.ClientRect());
+    canvas.Brush.Color = Control.Color();
+    canvas.FillRect(Control.ClientRect());
   }
-  bitmap.Canvas().Brush.Style = bsClear;
-  BitBlt(Target, 0, 0, Control.Width(), Control.Height(), bitmap.Canvas(), 0, 0, SRCCOPY);
+  canvas.Brush.Style = bsClear;
+  BitBlt(Target, part.Left, part.Top, part.Width(), part.Height(), canvas, part.Left, part.Top, SRCCOPY);
+}
+
+void ShowParentBehind(TControl& Control, bool Transparent) {
+  const TControlStyle style = Control.ControlStyle();
+  Control.SetControlStyle(Transparent ? style | csParentBackground : style & ~csParentBackground);
 }

@@ -26,3 +26,6 @@ void PaintParentBehind(TCanvas& Canvas, TControl& Control);
 // The same over a fresh bitmap of the control's size, then one copy onto
 // Target: the look of both see-through panels.
 void PaintBackgroundThrough(TCanvas& Target, TControl& Control, bool Transparent);
+// Tells the control's window whether it shows its parent's image (and so
+// must be painted again when it moves).
+void ShowParentBehind(TControl& Control, bool Transparent);

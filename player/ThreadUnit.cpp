@@ -87,19 +87,23 @@ void TMusicThread::CheckMusic() {
 }
 
 void TMusicThread::StartTrack(TFrmMain& Form) {
-  const int count = Form.MusicFiles.Count();
-  unplayable_.resize(static_cast<size_t>(count));
+  unplayable_.resize(static_cast<size_t>(Form.MusicFiles.Count()));
+  if (unplayable_[static_cast<size_t>(Form.MusicIndex)]) MoveToTrackInPlay(Form);
   try {
     Form.PlayMusic(Form.MusicIndex, Form.MusicFiles);
   } catch (const EMCIDeviceError&) {
     unplayable_[static_cast<size_t>(Form.MusicIndex)] = true;
-    if (!HasPlayableTrack()) return;
-    // In order the next one, at random another one; a repeated track gives way to the next.
-    const bool random = Form.MusicMode == 1 || Form.MusicMode == 2;
-    do {
-      Form.MusicIndex = random ? Random(count) : NextMusicIndex(0, Form.MusicIndex, count);
-    } while (unplayable_[static_cast<size_t>(Form.MusicIndex)]);
+    if (HasPlayableTrack()) MoveToTrackInPlay(Form);
   }
+}
+
+void TMusicThread::MoveToTrackInPlay(TFrmMain& Form) const {
+  const int count = Form.MusicFiles.Count();
+  // In order the next one, at random another one; a repeated track gives way to the next.
+  const bool random = Form.MusicMode == 1 || Form.MusicMode == 2;
+  do {
+    Form.MusicIndex = random ? Random(count) : NextMusicIndex(0, Form.MusicIndex, count);
+  } while (unplayable_[static_cast<size_t>(Form.MusicIndex)]);
 }
 
 bool TMusicThread::HasPlayableTrack() const {

@@ -41,6 +41,8 @@ class TMusicThread : public TPollingThread {
   // Plays the track at the show's music index; one that cannot be opened is
   // left out from then on, and the index moves to a track still in play.
   void StartTrack(TFrmMain& Form);
+  // Moves the music index to the next track not left out; one must be left.
+  void MoveToTrackInPlay(TFrmMain& Form) const;
   bool HasPlayableTrack() const;
   std::vector<bool> unplayable_;
   bool firstPassDone_ = false;

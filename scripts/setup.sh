@@ -15,6 +15,7 @@ packages=(
   fontconfig fonts-dejavu-core adwaita-icon-theme shared-mime-info
   xvfb xauth xdotool imagemagick
   libssl-dev openssl
+  python3-aiosmtpd
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <QWindow>
-#include <optional>
+#include <cstdio>
+#include <new>
+#include <stdexcept>
 
 #include "platform/core/Strings.h"
 #include "platform/forms/Forms.h"
@@ -232,10 +234,24 @@ bool TakesPixelsAsTheyAre(const QWidget& widget, const QImage& image) {
   return window && !window->format().hasAlpha() && !widget.window()->testAttribute(Qt::WA_TranslucentBackground);
 }
 
+// What of the widget its window can show: its rectangle cut by those of
+// all its parents up to the window, in its own coordinates.
+QRect ShownPart(const QWidget& widget) {
+  QRect shown = widget.rect();
+  QPoint offset;  // the widget's place in the parent being looked at
+  for (const QWidget* w = &widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+    offset += w->pos();
+    shown &= w->parentWidget()->rect().translated(-offset);
+  }
+  return shown;
+}
+
 // The window's own pixels under the widget, when the painter draws straight
 // into the backing store at a whole-pixel offset: the control's canvas can
-// then be those pixels, and nothing is copied after the control paints.
-std::optional<TBitmap> BackingStorePixels(QWidget& widget, QPainter& painter, int w, int h) {
+// then be those pixels, and nothing is copied after the control paints. Only
+// the part of the client area that lies in the store is lent; the canvas's
+// origin says which.
+std::unique_ptr<TBitmap> BackingStorePixels(QWidget& widget, QPainter& painter, const QRect& client) {
   QBackingStore* store = widget.backingStore();
   if (!store || !painter.paintEngine() || painter.paintEngine()->paintDevice() != store->paintDevice()) return {};
   QPaintDevice* device = store->paintDevice();
@@ -245,9 +261,38 @@ std::optional<TBitmap> BackingStorePixels(QWidget& widget, QPainter& painter, in
   const QTransform t = painter.deviceTransform();
   if (t.type() > QTransform::TxTranslate) return {};
   const int x = qRound(t.dx()), y = qRound(t.dy());
-  if (x != t.dx() || y != t.dy() || x < 0 || y < 0 || x + w > image->width() || y + h > image->height()) return {};
-  auto* row0 = reinterpret_cast<TPixel*>(image->bits() + static_cast<qsizetype>(y) * image->bytesPerLine()) + x;
-  return TBitmap::Borrowing(row0, w, h, static_cast<int>(image->bytesPerLine() / 4));
+  if (x != t.dx() || y != t.dy()) return {};
+  const QRect lent = client & image->rect().translated(-x, -y);
+  if (lent.isEmpty()) return {};
+  auto* row0 = reinterpret_cast<TPixel*>(image->bits() + static_cast<qsizetype>(y + lent.top()) * image->bytesPerLine()) +
+               x + lent.left();
+  auto pixels = std::make_unique<TBitmap>(
+      TBitmap::Borrowing(row0, lent.width(), lent.height(), static_cast<int>(image->bytesPerLine() / 4)));
+  pixels->Canvas().SetOrigin(Point(lent.left(), lent.top()));
+  return pixels;
+}
+
+// The control's own surface made to cover area, and no more; false when
+// there is no memory for it.
+bool SizeSurface(TBitmap& surface, const QRect& area) {
+  try {
+    surface.SetSize(area.width(), area.height());
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  surface.Canvas().SetOrigin(Point(area.left(), area.top()));
+  return true;
+}
+
+// Puts on screen what the surface holds of region (client coordinates).
+void DrawSurface(QPainter& painter, const QRegion& region, TBitmap& surface) {
+  const TPoint o = surface.Canvas().Origin();
+  const QImage image(reinterpret_cast<const uchar*>(surface.Bits()), surface.Width(), surface.Height(),
+                     static_cast<qsizetype>(surface.Stride()) * 4, QImage::Format_RGB32);
+  const QRect held(o.X, o.Y, surface.Width(), surface.Height());
+  for (const QRect& r : region.intersected(held)) painter.drawImage(r, image, r.translated(-o.X, -o.Y));
 }
 
 }  // namespace
@@ -256,30 +301,34 @@ void ControlWidget::paintEvent(QPaintEvent* event) {
   TWinControl& c = control_;
   const int w = std::min(c.ClientWidth(), width()), h = std::min(c.ClientHeight(), height());
   if (w <= 0 || h <= 0 || !c.surface_) return;
-  const QRegion region = event->region().intersected(QRect(0, 0, w, h));
+  // However large the control, only what is being painted and can be seen gets pixels.
+  const QRegion region = event->region().intersected(QRect(0, 0, w, h) & ShownPart(*this));
   {
     std::lock_guard lock(c.updateMutex_);
     c.pendingUpdate_ = TRect{};
   }
+  if (region.isEmpty()) return;
   QPainter painter(this);
-  // The window's own pixels when the control can paint into them, else its surface.
-  std::unique_ptr<TBitmap> lent;
-  if (!c.painting_)
-    if (std::optional<TBitmap> pixels = BackingStorePixels(*this, painter, w, h))
-      lent = std::make_unique<TBitmap>(std::move(*pixels));
-  TBitmap& surface = *c.surface_;
-  if (!lent && (surface.Width() != w || surface.Height() != h)) surface.SetSize(w, h);
-  if (!c.painting_) {
-    if (lent) std::swap(c.surface_, lent);
-    c.painting_ = true;
-    c.paintRegion_ = ToTRegion(region);
-    Guarded([&] { c.Perform(WM_PAINT, 0, 0); });
-    c.painting_ = false;
-    if (lent) std::swap(c.surface_, lent);
+  if (c.painting_) {  // a paint inside the control's own: what it has so far
+    DrawSurface(painter, region, *c.surface_);
+    return;
   }
-  if (lent) return;
-  const QImage image(reinterpret_cast<const uchar*>(surface.Bits()), w, h, w * 4, QImage::Format_RGB32);
-  for (const QRect& r : region) painter.drawImage(r, image, r);
+  // The window's own pixels when the control can paint into them, else its surface.
+  std::unique_ptr<TBitmap> lent = BackingStorePixels(*this, painter, QRect(0, 0, w, h) & ShownPart(*this));
+  if (!lent && !SizeSurface(*c.surface_, region.boundingRect())) {
+    c.ReportPaintFailure(region.boundingRect().width(), region.boundingRect().height());
+    return;
+  }
+  if (lent) std::swap(c.surface_, lent);
+  c.painting_ = true;
+  c.paintRegion_ = ToTRegion(region);
+  Guarded([&] { c.Perform(WM_PAINT, 0, 0); });
+  c.painting_ = false;
+  if (lent) {
+    std::swap(c.surface_, lent);
+    return;
+  }
+  DrawSurface(painter, region, *c.surface_);
 }
 
 QString ToQString(const std::string& text) { return QString::fromStdString(AnsiToUtf8(text)); }

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "platform/core/SysUtils.h"
@@ -467,14 +468,24 @@ void TWinControl::ApplyGeometry() {
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
-  const int oldW = Width(), oldH = Height();
+  const int oldL = Left(), oldT = Top(), oldW = Width(), oldH = Height();
   TControl::SetBounds(left, top, width, height);
   ApplyGeometry();
+  if (Left() != oldL || Top() != oldT) InvalidateParentBackgrounds();
   if (Width() == oldW && Height() == oldH) return;
   if (handle_)
     SendSize();
   else
     AlignControls();
+}
+
+// A moved window keeps its pixels; one that shows its parent's image must
+// show another part of it now, and so must such windows inside it.
+void TWinControl::InvalidateParentBackgrounds() {
+  if (!(ControlStyle() & csParentBackground)) return;
+  Invalidate();
+  for (TControl* c : controls_)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->InvalidateParentBackgrounds();
 }
 
 void TWinControl::SendSize() {
@@ -638,8 +649,9 @@ void TWinControl::EraseBackground(TCanvas& canvas, const TRect& r) {
 void TWinControl::PaintWindow(TCanvas& /*canvas*/) {}
 
 void TWinControl::PaintGraphicChildrenOver(TBitmap& Beneath) {
-  Beneath.Canvas().SelectClipRgn(nullptr);
-  PaintGraphicChildren(Beneath.Canvas(), Rect(0, 0, Beneath.Width(), Beneath.Height()));
+  TCanvas& canvas = Beneath.Canvas();
+  canvas.SelectClipRgn(nullptr);
+  PaintGraphicChildren(canvas, Bounds(canvas.Origin().X, canvas.Origin().Y, Beneath.Width(), Beneath.Height()));
 }
 
 void TWinControl::PaintGraphicChildren(TCanvas& canvas, const TRect& r) {
@@ -648,32 +660,30 @@ void TWinControl::PaintGraphicChildren(TCanvas& canvas, const TRect& r) {
     if (!g || !g->Visible() || g->Width() <= 0 || g->Height() <= 0) continue;
     TRect area;
     if (!IntersectRect(area, g->BoundsRect(), r)) continue;
-    if (PaintGraphicChildInPlace(*g, canvas)) continue;
-    TBitmap& s = g->surface_;
-    if (s.Width() != g->Width() || s.Height() != g->Height()) s.SetSize(g->Width(), g->Height());
-    s.Canvas().SelectClipRgn(nullptr);
-    BitBlt(s.Canvas(), 0, 0, g->Width(), g->Height(), canvas, g->Left(), g->Top(), SRCCOPY);
-    Guarded([&] { g->Perform(WM_PAINT, 0, 0); });
-    s.Canvas().SelectClipRgn(nullptr);
-    BitBlt(canvas, g->Left(), g->Top(), g->Width(), g->Height(), s.Canvas(), 0, 0, SRCCOPY);
+    PaintGraphicChild(*g, canvas);
   }
 }
 
-// A graphic child that lies inside the pixels it is painted onto paints
-// straight onto them, within the clip: nothing behind it is copied out and in.
-bool TWinControl::PaintGraphicChildInPlace(TGraphicControl& g, TCanvas& canvas) {
+// A graphic child paints straight onto the pixels beneath it, within the
+// clip: nothing is copied out and in, and only the part of it that those
+// pixels hold has any, however large the child.
+void TWinControl::PaintGraphicChild(TGraphicControl& g, TCanvas& canvas) {
   TBitmap& pixels = canvas.Bitmap();
-  const TRect b = g.BoundsRect();
-  if (b.Left < 0 || b.Top < 0 || b.Right > pixels.Width() || b.Bottom > pixels.Height()) return false;
-  TRegion clip = canvas.ClipRegion() ? TRegion::Intersect(*canvas.ClipRegion(), TRegion(b)) : TRegion(b);
-  clip.Offset(-b.Left, -b.Top);
-  TBitmap lent = TBitmap::Borrowing(pixels.ScanLine(b.Top) + b.Left, b.Width(), b.Height(), pixels.Stride());
+  const TPoint o = canvas.Origin();
+  TRect part;
+  if (!IntersectRect(part, g.BoundsRect(), Bounds(o.X, o.Y, pixels.Width(), pixels.Height()))) return;
+  TRegion clip = canvas.ClipRegion() ? TRegion::Intersect(*canvas.ClipRegion(), TRegion(part)) : TRegion(part);
+  clip.Offset(-g.Left(), -g.Top());
+  TBitmap lent = TBitmap::Borrowing(pixels.ScanLine(part.Top - o.Y) + (part.Left - o.X), part.Width(), part.Height(),
+                                    pixels.Stride());
   std::swap(g.surface_, lent);
-  g.surface_.Canvas().SelectClipRgn(&clip);
+  TCanvas& own = g.surface_.Canvas();  // stays with the child: set after the swap
+  own.SetOrigin(Point(part.Left - g.Left(), part.Top - g.Top()));
+  own.SelectClipRgn(&clip);
   Guarded([&] { g.Perform(WM_PAINT, 0, 0); });
-  g.surface_.Canvas().SelectClipRgn(nullptr);
+  own.SelectClipRgn(nullptr);
+  own.SetOrigin(Point(0, 0));
   std::swap(g.surface_, lent);
-  return true;
 }
 
 void TWinControl::PaintCycle(const TRegion& clip) {
@@ -692,12 +702,20 @@ void TWinControl::PaintCycle(const TRegion& clip) {
 
 void TWinControl::PaintInto(TCanvas& canvas, int x, int y, const TRect& clip) {
   if (!surface_ || ClientWidth() <= 0 || ClientHeight() <= 0) return;
-  const TRect reach = Rect(-x, -y, canvas.Bitmap().Width() - x, canvas.Bitmap().Height() - y);
+  // What the canvas holds and lets through, in client coordinates.
+  TRect reach = Bounds(canvas.Origin().X - x, canvas.Origin().Y - y, canvas.Bitmap().Width(), canvas.Bitmap().Height());
+  if (canvas.ClipRegion()) {
+    TRect through = canvas.ClipRegion()->Bounds();
+    OffsetRect(through, -x, -y);
+    if (!IntersectRect(reach, reach, through)) return;
+  }
   TRect area;
   if (!IntersectRect(area, clip, ClientRect()) || !IntersectRect(area, area, reach)) return;
   // A surface of its own for this drawing, so that neither the window's
-  // surface nor an outer drawing of the same control is touched.
-  auto scratch = std::make_unique<TBitmap>(ClientWidth(), ClientHeight());
+  // surface nor an outer drawing of the same control is touched; it covers
+  // only the area drawn.
+  auto scratch = std::make_unique<TBitmap>(area.Width(), area.Height());
+  scratch->Canvas().SetOrigin(Point(area.Left, area.Top));
   std::swap(surface_, scratch);
   const bool wasPainting = painting_;
   TRegion wasRegion = std::exchange(paintRegion_, TRegion(area));
@@ -710,6 +728,13 @@ void TWinControl::PaintInto(TCanvas& canvas, int x, int y, const TRect& clip) {
   std::swap(surface_, scratch);
   BitBlt(canvas, x + area.Left, y + area.Top, area.Width(), area.Height(), scratch->Canvas(), area.Left, area.Top,
          SRCCOPY);
+}
+
+void TWinControl::ReportPaintFailure(int width, int height) {
+  if (paintFailureReported_) return;
+  paintFailureReported_ = true;
+  std::fprintf(stderr, "%s: no memory to paint %d x %d pixels of a window; left unpainted\n",
+               qPrintable(QCoreApplication::applicationName()), width, height);
 }
 
 void TWinControl::SetWindowRegion(HRGN region) {

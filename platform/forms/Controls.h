@@ -46,6 +46,8 @@ enum TControlStyleFlag : unsigned {
   csOpaque = 32,
   csDoubleClicks = 64,
   csReplicatable = 128,
+  // It shows its parent's image at its place, so a move repaints it.
+  csParentBackground = 256,
 };
 using TControlStyle = unsigned;
 
@@ -257,8 +259,9 @@ class TWinControl : public TControl {
   void SetWindowRegion(HRGN region);
   // Forgets the press that holds the mouse in this window and those inside it.
   void CancelMouseCapture();
-  // Paints the graphic children over Beneath, a bitmap of this control's size
-  // standing for its own drawing (for controls whose widget draws itself).
+  // Paints the graphic children over Beneath, a bitmap standing for the part
+  // of this control that its canvas's origin and size say (for controls
+  // whose widget draws itself).
   void PaintGraphicChildrenOver(TBitmap& Beneath);
 
   // The widget behind the control, for the platform's own layers (media, capture).
@@ -300,7 +303,12 @@ class TWinControl : public TControl {
   void UpdateShowing();
   void PaintCycle(const TRegion& clip);
   void PaintGraphicChildren(TCanvas& canvas, const TRect& r);
-  bool PaintGraphicChildInPlace(TGraphicControl& g, TCanvas& canvas);
+  void PaintGraphicChild(TGraphicControl& g, TCanvas& canvas);
+  // After a move: the controls that show their parent's image at their place.
+  void InvalidateParentBackgrounds();
+  // One line, once: a paint of width x height pixels found no memory.
+  void ReportPaintFailure(int width, int height);
+  bool paintFailureReported_ = false;
   void SendSize();
   TGraphicControl* GraphicChildAt(int x, int y) const;
   // Hands a mouse message to the graphic child it falls on; true when one took it.

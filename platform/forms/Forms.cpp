@@ -77,7 +77,20 @@ void TForm::ApplyWindowFlags() {
   }
   if (formStyle_ == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
   w->setWindowFlags(flags);
+  HoldSize();
   if (wasVisible) w->show();
+}
+
+// A single border is fixed: the size hints let the window manager neither
+// resize nor maximise it; only the program changes its size.
+void TForm::ReleaseSize() {
+  Widget()->setMinimumSize(0, 0);
+  Widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void TForm::HoldSize() {
+  ReleaseSize();
+  if (borderStyle_ == bsSingle && !ParentWindow()) Widget()->setFixedSize(std::max(Width(), 0), std::max(Height(), 0));
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
@@ -85,7 +98,14 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     width = std::min(width, Screen->MaxTrackWidth());
     height = std::min(height, Screen->MaxTrackHeight());
   }
+  ReleaseSize();  // else the new size would be clamped to the held one
   TWinControl::SetBounds(left, top, width, height);
+  HoldSize();
+}
+
+int TForm::FrameHeight() const {
+  const QWidget* w = Widget();
+  return std::max(0, w->frameGeometry().height() - w->height());
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {

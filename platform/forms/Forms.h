@@ -51,6 +51,8 @@ class TForm : public TWinControl {
 
   int ClientWidth() const override { return Width(); }
   int ClientHeight() const override { return Height(); }
+  // What the window manager's frame adds to Height (title bar and borders): 0 without one.
+  int FrameHeight() const;
   // A top-level window is held within the largest size the system gives
   // one: the screen's plus a sizing frame on each side.
   void SetBounds(int left, int top, int width, int height) override;
@@ -95,6 +97,8 @@ class TForm : public TWinControl {
  private:
   friend class TApplication;
   void ApplyWindowFlags();
+  void ReleaseSize();
+  void HoldSize();
   void PlaceOnShow();
   void StartWindowDrag();
   TFormBorderStyle borderStyle_ = bsSizeable;

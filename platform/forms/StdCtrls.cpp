@@ -197,6 +197,7 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<QPus
   QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] {
     Guarded([this] { Click(); });
   });
+  static_cast<QPushButton*>(Widget())->setFont(ToQFont(Font()));
 }
 
 TButton::~TButton() { QObject::disconnect(Widget(), nullptr, nullptr, nullptr); }
@@ -210,6 +211,11 @@ void TButton::Click() {
       }
   }
   TWinControl::Click();
+}
+
+void TButton::Changed() {
+  static_cast<QPushButton*>(Widget())->setFont(ToQFont(Font()));
+  TWinControl::Changed();
 }
 
 void TButton::WndProc(TMessage& m) {

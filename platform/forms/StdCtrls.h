@@ -93,6 +93,7 @@ class TButton : public TWinControl {
  protected:
   void Click() override;
   void WndProc(TMessage& message) override;
+  void Changed() override;  // the caption takes the control's font
 };
 
 class TGroupBox : public TCustomControl {

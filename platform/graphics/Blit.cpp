@@ -543,7 +543,12 @@ bool StretchBltKeyed(TCanvas& dest, int dx, int dy, int dw, int dh, const TCanva
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return true;
   TBitmap& dst = dest.Bitmap();
   const TBitmap& srcBmp = source.Bitmap();
-  BlitJob job{dst, dest.ClipRegion(), kind, key};
+  BlitJob job{dst, dest.DeviceClip(), kind, key};
+  // From here on, the bitmaps' own pixels.
+  dx -= dest.Origin().X;
+  dy -= dest.Origin().Y;
+  sx -= source.Origin().X;
+  sy -= source.Origin().Y;
   const Axis ax = MakeAxis(dx, dw, sx, sw), ay = MakeAxis(dy, dh, sy, sh);
   if (!UsesSource(kind)) {
     TRect v{std::max(ax.d0, 0), std::max(ay.d0, 0), std::min(ax.d0 + ax.n, dst.Width()),

@@ -96,39 +96,61 @@ int TCanvas::SetStretchMode(int mode) {
 // region every frame, and copying into kept bands allocates nothing.
 void TCanvas::SelectClipRgn(const TRegion* rgn) {
   hasClip_ = rgn != nullptr;
-  if (!rgn || rgn == clip_.get()) return;
-  if (clip_)
-    *clip_ = *rgn;
+  if (!rgn) return;
+  if (rgn != clip_.get()) {
+    if (clip_)
+      *clip_ = *rgn;
+    else
+      clip_ = std::make_unique<TRegion>(*rgn);
+  }
+  MoveDeviceClip();
+}
+
+void TCanvas::SetOrigin(TPoint origin) {
+  origin_ = origin;
+  MoveDeviceClip();
+}
+
+void TCanvas::MoveDeviceClip() {
+  if (!hasClip_ || (origin_.X == 0 && origin_.Y == 0)) return;
+  if (deviceClip_)
+    *deviceClip_ = *clip_;
   else
-    clip_ = std::make_unique<TRegion>(*rgn);
+    deviceClip_ = std::make_unique<TRegion>(*clip_);
+  deviceClip_->Offset(-origin_.X, -origin_.Y);
 }
 
 // ---- filling ---------------------------------------------------------------
 
 namespace {
 
-// Fills the spans of rect that the bitmap and the clip let through.
+// Fills the spans of rect (canvas coordinates) that the bitmap and the clip
+// let through; fn gets them in the bitmap's own pixels.
 template <typename F>
 void ForEachPaintSpan(const TCanvas& canvas, const TRect& rect, F&& fn) {
-  TRect v;
-  if (!IntersectRect(v, rect, BitmapRect(canvas.Bitmap()))) return;
-  ForEachVisibleSpan(canvas.ClipRegion(), v, false, fn);
+  TRect v = rect;
+  OffsetRect(v, -canvas.Origin().X, -canvas.Origin().Y);
+  if (!IntersectRect(v, v, BitmapRect(canvas.Bitmap()))) return;
+  ForEachVisibleSpan(canvas.DeviceClip(), v, false, fn);
 }
 
-void FillSpan(TPixel* row, int y, int x0, int x1, TPixel colour, TBrushStyle style) {
+// The hatch lies on canvas coordinates, so the parts of a picture line up.
+void FillSpan(TPixel* row, int y, int x0, int x1, TPixel colour, TBrushStyle style, TPoint origin) {
   if (style == bsSolid) {
     std::fill(row + x0, row + x1, colour);
     return;
   }
   for (int x = x0; x < x1; ++x)
-    if (HatchCovers(style, x, y)) row[x] = colour;
+    if (HatchCovers(style, x + origin.X, y + origin.Y)) row[x] = colour;
 }
 
 void FillRectWith(TCanvas& c, const TRect& r, const TBrush& brush) {
   if (brush.Style == bsClear) return;
   const TPixel colour = PixelOf(brush.Color);
   TBitmap& bmp = c.Bitmap();
-  ForEachPaintSpan(c, r, [&](int y, int x0, int x1) { FillSpan(bmp.ScanLine(y), y, x0, x1, colour, brush.Style); });
+  ForEachPaintSpan(c, r, [&](int y, int x0, int x1) {
+    FillSpan(bmp.ScanLine(y), y, x0, x1, colour, brush.Style, c.Origin());
+  });
 }
 
 void FillRegionWith(TCanvas& c, const TRegion& rgn, TPixel colour, TBrushStyle style) {
@@ -136,7 +158,7 @@ void FillRegionWith(TCanvas& c, const TRegion& rgn, TPixel colour, TBrushStyle s
   for (const TRegion::Band& band : rgn.Bands())
     for (const TRegion::Span& s : band.Spans)
       ForEachPaintSpan(c, TRect{s.Left, band.Top, s.Right, band.Bottom},
-                       [&](int y, int x0, int x1) { FillSpan(bmp.ScanLine(y), y, x0, x1, colour, style); });
+                       [&](int y, int x0, int x1) { FillSpan(bmp.ScanLine(y), y, x0, x1, colour, style, c.Origin()); });
 }
 
 void PenRegion(TCanvas& c, const TRegion& rgn) {
@@ -151,16 +173,17 @@ void PenRegion(TCanvas& c, const TRegion& rgn) {
       });
 }
 
+// Whether pixel (x, y) of the bitmap itself may be drawn on.
 bool Visible(const TCanvas& c, int x, int y) {
   const TBitmap& bmp = c.Bitmap();
   if (x < 0 || y < 0 || x >= bmp.Width() || y >= bmp.Height()) return false;
-  return !c.ClipRegion() || c.ClipRegion()->Contains(x, y);
+  return !c.DeviceClip() || c.DeviceClip()->Contains(x, y);
 }
 
 void PlotPen(TCanvas& c, int x, int y) {
   const int w = std::max(c.Pen.Width, 1);
   const TPixel pen = PixelOf(c.Pen.Color);
-  const int x0 = x - (w - 1) / 2, y0 = y - (w - 1) / 2;
+  const int x0 = x - c.Origin().X - (w - 1) / 2, y0 = y - c.Origin().Y - (w - 1) / 2;
   for (int py = y0; py < y0 + w; ++py)
     for (int px = x0; px < x0 + w; ++px)
       if (Visible(c, px, py)) {
@@ -173,8 +196,9 @@ void PlotPen(TCanvas& c, int x, int y) {
 void DrawLine(TCanvas& c, TPoint a, TPoint b) {
   if (c.Pen.Style == psClear) return;
   const int reach = std::max(c.Pen.Width, 1);
-  if (std::max(a.X, b.X) < -reach || std::max(a.Y, b.Y) < -reach ||
-      std::min(a.X, b.X) >= c.Bitmap().Width() + reach || std::min(a.Y, b.Y) >= c.Bitmap().Height() + reach)
+  const TPoint o = c.Origin();
+  if (std::max(a.X, b.X) < o.X - reach || std::max(a.Y, b.Y) < o.Y - reach ||
+      std::min(a.X, b.X) >= o.X + c.Bitmap().Width() + reach || std::min(a.Y, b.Y) >= o.Y + c.Bitmap().Height() + reach)
     return;
   const std::vector<int>& dash = c.Pen.Width <= 1 ? DashPattern(c.Pen.Style) : DashPattern(psSolid);
   const long long dx = std::llabs(static_cast<long long>(b.X) - a.X), dy = -std::llabs(static_cast<long long>(b.Y) - a.Y);
@@ -297,11 +321,15 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sr
 }
 
 TColor TCanvas::Pixels(int x, int y) const {
+  x -= origin_.X;
+  y -= origin_.Y;
   if (x < 0 || y < 0 || x >= bitmap_->Width() || y >= bitmap_->Height()) return -1;
   return PixelToColor(bitmap_->ScanLine(y)[x] & 0x00FFFFFFu);
 }
 
 void TCanvas::SetPixels(int x, int y, TColor color) {
+  x -= origin_.X;
+  y -= origin_.Y;
   if (!Visible(*this, x, y)) return;
   bitmap_->ScanLine(y)[x] = PixelOf(color);
   bitmap_->NotifyChanged();

@@ -195,9 +195,20 @@ class TCanvas {
   int StretchMode() const { return stretchMode_; }
   int SetStretchMode(int mode);  // returns the previous mode
 
+  // The point that the bitmap's pixel (0, 0) stands for. Drawing, copies,
+  // Pixels and the clip all take these coordinates, so a bitmap can hold
+  // just one part of a larger picture and be drawn on as if it were whole.
+  TPoint Origin() const { return origin_; }
+  void SetOrigin(TPoint origin);
+
   // Selects a copy of rgn as the clip; null clears the clip.
   void SelectClipRgn(const TRegion* rgn);
   const TRegion* ClipRegion() const { return hasClip_ ? clip_.get() : nullptr; }
+  // The clip in the bitmap's own pixels: ClipRegion moved by -Origin.
+  const TRegion* DeviceClip() const {
+    if (!hasClip_) return nullptr;
+    return origin_.X == 0 && origin_.Y == 0 ? clip_.get() : deviceClip_.get();
+  }
 
   // Fills with the brush (a clear brush fills nothing).
   void FillRect(const TRect& r);
@@ -235,8 +246,11 @@ class TCanvas {
   friend bool StretchBlt(TCanvas&, int, int, int, int, const TCanvas&, int, int, int, int, uint32_t);
   TBitmap* bitmap_;
   std::recursive_mutex lock_;
+  void MoveDeviceClip();
   int stretchMode_ = BLACKONWHITE;
+  TPoint origin_;
   std::unique_ptr<TRegion> clip_;  // kept for the next clip while hasClip_ is false
+  std::unique_ptr<TRegion> deviceClip_;  // clip_ moved by -origin_, while the origin is not (0, 0)
   bool hasClip_ = false;
 };
 

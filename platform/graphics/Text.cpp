@@ -88,6 +88,7 @@ struct TextPainter {
   explicit TextPainter(TCanvas& c) : image(Wrap(c.Bitmap())), painter(&image) {
     painter.setFont(ToQFont(c.Font));
     painter.setPen(ToQColor(c.Font.Color));
+    painter.translate(-c.Origin().X, -c.Origin().Y);  // the clip below and the text take canvas coordinates
     if (c.ClipRegion()) painter.setClipRegion(ToQRegion(*c.ClipRegion()));
   }
 };

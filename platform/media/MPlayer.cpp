@@ -1,5 +1,6 @@
 #include "platform/media/MPlayer.h"
 
+#include <dlfcn.h>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -13,6 +14,7 @@
 
 #include "platform/core/FileUtils.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Forms.h"
 #include "platform/forms/Messages.h"
 
 namespace {
@@ -26,9 +28,36 @@ constexpr gint64 kStateTimeoutUs = 30 * G_USEC_PER_SEC;
 constexpr gint64 kSilenceTimeoutUs = 2 * G_USEC_PER_SEC;
 constexpr GstClockTime kStatePoll = 20 * GST_MSECOND;
 
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// The automatic sink tries the outputs in turn; where there is no sound card,
+// libasound writes a page of errors for each one it cannot open. Its error
+// handler is a setting of the library: it is set once the ALSA plugin (which
+// sets one of its own) has loaded, and the library then stays loaded.
+void SilenceAlsa() {
+  if (GstPlugin* plugin = gst_plugin_load_by_name("alsa")) gst_object_unref(plugin);
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  using TErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(TErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
+}
+
+// OpenAL reaches only the outputs that the sinks tried before it could not
+// open, and reports its own failure on stderr as well.
+void LeaveOutOpenAl() {
+  if (GstPluginFeature* openal = gst_registry_lookup_feature(gst_registry_get(), "openalsink")) {
+    gst_plugin_feature_set_rank(openal, GST_RANK_NONE);
+    gst_object_unref(openal);
+  }
+}
+
 void InitGStreamer() {
   static std::once_flag once;
-  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+  std::call_once(once, [] {
+    gst_init(nullptr, nullptr);
+    SilenceAlsa();
+    LeaveOutOpenAl();
+  });
 }
 
 int ToMs(gint64 ns) { return static_cast<int>(std::min<gint64>(ns / GST_MSECOND, INT_MAX)); }
@@ -118,6 +147,7 @@ class TMediaPlayer::TDevice {
     if (!uri) Raise(error);
     g_object_set(pipeline_, "uri", uri, nullptr);
     g_free(uri);
+    LeaveOutSoftVolume();
     g_object_set(pipeline_, "video-sink", MakeVideoSink(), "audio-sink", MakeAudioSink(), nullptr);
     GstBus* bus = gst_element_get_bus(pipeline_);
     gst_bus_set_sync_handler(bus, &TDevice::OnBusMessage, this, nullptr);
@@ -191,6 +221,15 @@ class TMediaPlayer::TDevice {
     return r;
   }
 
+  // Nothing here sets the volume, and the volume element that playbin puts
+  // before a sink without one of its own is never freed.
+  void LeaveOutSoftVolume() {
+    constexpr guint kSoftVolume = 1u << 4;  // GST_PLAY_FLAG_SOFT_VOLUME
+    guint flags = 0;
+    g_object_get(pipeline_, "flags", &flags, nullptr);
+    g_object_set(pipeline_, "flags", flags & ~kSoftVolume, nullptr);
+  }
+
   GstElement* MakeVideoSink() {
     GstElement* sink = MakeElement("appsink");
     if (!sink) throw EMCIDeviceError("GStreamer's appsink is not installed");
@@ -240,6 +279,9 @@ class TMediaPlayer::TDevice {
     } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
       device.ended_.store(true);
     }
+    // A dropped message is the handler's to free; each one holds its element,
+    // and so the whole pipeline with its descriptors.
+    gst_message_unref(message);
     return GST_BUS_DROP;
   }
 
@@ -277,10 +319,52 @@ class TMediaPlayer::TDevice {
   mutable int lastPositionMs_ = 0;
 };
 
-// Paints the newest frame stretched over itself.
+namespace {
+
+TRect Offset(TRect r, const TPoint& by) {
+  OffsetRect(r, by.X, by.Y);
+  return r;
+}
+
+// The part of a control's client area that can be seen: inside each window
+// that holds it and inside the screen, in its own client coordinates.
+TRect VisiblePart(const TWinControl& control) {
+  const TPoint origin = control.ClientToScreen(Point(0, 0));
+  const TPoint toClient = Point(-origin.X, -origin.Y);
+  TRect visible = control.ClientRect();
+  IntersectRect(visible, visible, Offset(Rect(0, 0, Screen->Width(), Screen->Height()), toClient));
+  for (const TWinControl* holder = control.Parent(); holder && !visible.IsEmpty(); holder = holder->Parent()) {
+    const TPoint at = holder->ClientToScreen(Point(0, 0));
+    IntersectRect(visible, visible, Offset(holder->ClientRect(), Point(at.X + toClient.X, at.Y + toClient.Y)));
+  }
+  return visible;
+}
+
+}  // namespace
+
+// Paints the newest frame stretched over the video's rectangle in its parent,
+// and covers only the part of that rectangle that can be seen: the rectangle
+// may be far larger than the screen.
 class TMediaPlayer::TVideoSurface : public TCustomControl {
  public:
   explicit TVideoSurface(TComponent* AOwner) : TCustomControl(AOwner) { SetControlStyle(ControlStyle() | csOpaque); }
+
+  // The video's rectangle in the parent's client coordinates.
+  void SetVideoRect(const TRect& rect) {
+    videoRect_ = rect;
+    FollowParent();
+  }
+
+  // Takes the seen part of the video's rectangle; hidden when none is seen.
+  void FollowParent() {
+    TRect seen;
+    const bool shows = Parent() && IntersectRect(seen, videoRect_, VisiblePart(*Parent()));
+    if (shows && seen != BoundsRect()) {
+      SetBoundsRect(seen);
+      Invalidate();
+    }
+    SetVisible(shows && slot_);
+  }
 
   // Shows the frames of slot from now on; none shows black.
   void Attach(std::shared_ptr<TFrameSlot> slot) {
@@ -299,6 +383,8 @@ class TMediaPlayer::TVideoSurface : public TCustomControl {
   void WndProc(TMessage& message) override {
     if (message.Msg != WM_VIDEOFRAME) return TCustomControl::WndProc(message);
     if (slot_) slot_->posted.store(false);
+    // The display may have moved or grown since the last frame.
+    FollowParent();
     Invalidate();
   }
 
@@ -319,13 +405,15 @@ class TMediaPlayer::TVideoSurface : public TCustomControl {
       canvas.FillRect(ClientRect());
       return;
     }
-    StretchBlt(canvas, 0, 0, ClientWidth(), ClientHeight(), shown_.Canvas(), 0, 0, shown_.Width(), shown_.Height(),
-               SRCCOPY);
+    // The whole rectangle's mapping, clipped to this part of it.
+    StretchBlt(canvas, videoRect_.Left - Left(), videoRect_.Top - Top(), videoRect_.Width(), videoRect_.Height(),
+               shown_.Canvas(), 0, 0, shown_.Width(), shown_.Height(), SRCCOPY);
   }
 
  private:
   std::shared_ptr<TFrameSlot> slot_;  // shared, so that it outlives a closed device here
   TBitmap shown_;
+  TRect videoRect_;
 };
 
 TMediaPlayer::TMediaPlayer(TComponent* AOwner) : TComponent(AOwner) {}
@@ -403,7 +491,6 @@ void TMediaPlayer::PlaceSurface() {
   }
   if (!surface_) surface_ = new TVideoSurface(this);
   surface_->SetParent(display_);
-  surface_->SetBoundsRect(displayRect_);
   surface_->Attach(device_->SharedSlot());
-  surface_->SetVisible(true);
+  surface_->SetVideoRect(displayRect_);
 }

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -60,6 +61,78 @@ struct SslFree {
   void operator()(SSL* s) const { SSL_free(s); }
 };
 
+struct BioMethodFree {
+  void operator()(BIO_METHOD* m) const { BIO_meth_free(m); }
+};
+
+// Writes with MSG_NOSIGNAL: a server that hangs up during the handshake must
+// not end the program with SIGPIPE.
+int WriteWithoutSignal(BIO* bio, const char* data, int size) {
+  int fd = -1;
+  BIO_get_fd(bio, &fd);
+  const ssize_t n = send(fd, data, static_cast<size_t>(std::max(size, 0)), MSG_NOSIGNAL);
+  BIO_clear_retry_flags(bio);
+  if (n <= 0 && BIO_sock_should_retry(static_cast<int>(n))) BIO_set_retry_write(bio);
+  return static_cast<int>(n);
+}
+
+// The socket BIO with that one write in its place.
+std::unique_ptr<BIO_METHOD, BioMethodFree> SocketMethodWithoutSignal() {
+  const BIO_METHOD* socket = BIO_s_socket();
+  std::unique_ptr<BIO_METHOD, BioMethodFree> m(BIO_meth_new(BIO_TYPE_SOCKET, "socket without SIGPIPE"));
+  if (!m) return m;
+  BIO_meth_set_write(m.get(), WriteWithoutSignal);
+  BIO_meth_set_read(m.get(), BIO_meth_get_read(socket));
+  BIO_meth_set_ctrl(m.get(), BIO_meth_get_ctrl(socket));
+  BIO_meth_set_create(m.get(), BIO_meth_get_create(socket));
+  BIO_meth_set_destroy(m.get(), BIO_meth_get_destroy(socket));
+  return m;
+}
+
+// Bytes that no TLS server sends first: a handshake that fails on them met something else.
+bool NotTls(unsigned long error) {
+  if (ERR_GET_LIB(error) != ERR_LIB_SSL) return false;
+  switch (ERR_GET_REASON(error)) {
+    case SSL_R_WRONG_VERSION_NUMBER:
+    case SSL_R_PACKET_LENGTH_TOO_LONG:
+    case SSL_R_UNKNOWN_PROTOCOL:
+    case SSL_R_HTTP_REQUEST:
+    case SSL_R_HTTPS_PROXY_REQUEST:
+    case SSL_R_WRONG_SSL_VERSION:
+    case SSL_R_UNEXPECTED_MESSAGE:
+    case SSL_R_UNEXPECTED_RECORD:
+    case SSL_R_LENGTH_MISMATCH:
+    case SSL_R_BAD_PACKET_LENGTH:
+    case SSL_R_BAD_LENGTH:
+    case SSL_R_ENCRYPTED_LENGTH_TOO_LONG:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Why a handshake failed for good, in words for the user.
+ESmtpError HandshakeFailure(SSL* ssl, int result) {
+  const long verified = SSL_get_verify_result(ssl);
+  if (verified != X509_V_OK)
+    return ESmtpError(sfTls, std::string("The mail server's certificate was not accepted (") +
+                                 X509_verify_cert_error_string(verified) + ")");
+  const int e = SSL_get_error(ssl, result);
+  const unsigned long error = ERR_peek_error();
+  if (e == SSL_ERROR_SYSCALL || e == SSL_ERROR_ZERO_RETURN ||
+      (ERR_GET_LIB(error) == ERR_LIB_SSL && ERR_GET_REASON(error) == SSL_R_UNEXPECTED_EOF_WHILE_READING))
+    return ESmtpError(sfTls, "The mail server closed the connection while the secure connection was set up");
+  if (NotTls(error)) return ESmtpError(sfTls, "The mail server did not answer in TLS");
+  return ESmtpError(sfTls, "The mail server and this program could not agree on a secure connection");
+}
+
+bool IsPlainAscii(const std::string& line) {
+  if (line.size() > 76) return false;
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
+  return true;
+}
+
 bool IsIpLiteral(const std::string& host) {
   unsigned char buf[16];
   return inet_pton(AF_INET, host.c_str(), buf) == 1 || inet_pton(AF_INET6, host.c_str(), buf) == 1;
@@ -67,7 +140,29 @@ bool IsIpLiteral(const std::string& host) {
 
 }  // namespace
 
+std::vector<std::string> QuotedPrintableLines(std::string_view line) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::vector<std::string> out(1);
+  for (size_t i = 0; i < line.size(); ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    // Blanks stay as they are unless they end the line, where they would be lost.
+    const bool literal = (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && i + 1 < line.size());
+    const std::string piece = literal ? std::string(1, static_cast<char>(c)) : std::string{'=', kHex[c >> 4], kHex[c & 15]};
+    // 75 characters and the soft break's "=" make the longest line allowed.
+    if (out.back().size() + piece.size() > 75) {
+      out.back() += '=';
+      out.emplace_back();
+    }
+    out.back() += piece;
+  }
+  return out;
+}
+
 std::string SmtpDataText(const TPostMessage& m, const std::string& charset) {
+  std::vector<std::string> body;
+  for (const std::string& entry : m.Body)
+    for (std::string& line : PhysicalLines(entry)) body.push_back(std::move(line));
+  const bool quoted = !std::all_of(body.begin(), body.end(), IsPlainAscii);
   std::string to;
   for (const std::string& a : m.ToAddress) to += (to.empty() ? "" : ", ") + HeaderValue(a);
   std::string text;
@@ -76,10 +171,17 @@ std::string SmtpDataText(const TPostMessage& m, const std::string& charset) {
   text += "Subject: " + HeaderValue(m.Subject) + "\r\n";
   text += "Date: " + HeaderValue(m.Date) + "\r\n";
   text += "Mime-Version: 1.0\r\n";
-  text += "Content-Type: text/plain; charset=" + HeaderValue(charset) + "\r\n";
+  text += "Content-Type: text/plain; charset=" + (quoted ? std::string("UTF-8") : HeaderValue(charset)) + "\r\n";
+  if (quoted) text += "Content-Transfer-Encoding: quoted-printable\r\n";
   text += "\r\n";
-  for (const std::string& entry : m.Body)
-    for (const std::string& line : PhysicalLines(entry)) text += (line.starts_with('.') ? "." : "") + line + "\r\n";
+  auto add = [&text](const std::string& line) { text += (line.starts_with('.') ? "." : "") + line + "\r\n"; };
+  for (const std::string& line : body) {
+    if (!quoted) {
+      add(line);
+      continue;
+    }
+    for (const std::string& piece : QuotedPrintableLines(line)) add(piece);
+  }
   text += ".\r\n";
   return text;
 }
@@ -87,6 +189,7 @@ std::string SmtpDataText(const TPostMessage& m, const std::string& charset) {
 // The socket and, once set up, the TLS session over it.
 struct TNMSMTP::Link {
   int fd = -1;
+  std::unique_ptr<BIO_METHOD, BioMethodFree> socketMethod;
   std::unique_ptr<SSL_CTX, SslCtxFree> ctx;
   std::unique_ptr<SSL, SslFree> ssl;
   ~Link() {
@@ -166,6 +269,7 @@ bool TNMSMTP::Connected() const { return link_ != nullptr; }
 void TNMSMTP::Close() {
   link_.reset();
   reader_.Clear();
+  extended_ = false;
 }
 
 void TNMSMTP::Abort() {
@@ -207,17 +311,41 @@ void TNMSMTP::Connect() {
   if (OnConnect) OnConnect(this);
 }
 
+bool TNMSMTP::Offers(std::string_view keyword, std::string_view parameter) const {
+  return extended_ && OffersExtension(ehlo_, keyword, parameter);
+}
+
 void TNMSMTP::Greet() {
   if (Security == msTls) StartTls();
   const TSmtpReply greeting = ReadReply();
-  if (greeting.Code >= 400) throw ESmtpError(sfRefused, "The mail server refused the connection");
-  if (Transaction("HELO " + HeaderValue(UserID)) >= 300) throw ESmtpError(sfRefused, "The mail server refused HELO");
+  if (greeting.Code >= 400)
+    throw ESmtpError(sfRefused, "The mail server refused the connection", QuotedReply(greeting));
+  Hello();
   if (Security == msStartTls) {
     // Nothing of the login travels before the channel is secure.
-    if (Transaction("STARTTLS") != 220) throw ESmtpError(sfTls, "The mail server offers no secure connection");
+    if (extended_ && !Offers("STARTTLS"))
+      throw ESmtpError(sfTls, "The mail server does not offer STARTTLS, which the setting MailSecurity asks for");
+    if (Transaction("STARTTLS") != 220)
+      throw ESmtpError(sfTls, "The mail server offers no secure connection", QuotedReply(reply_));
     StartTls();
-    if (Transaction("HELO " + HeaderValue(UserID)) >= 300) throw ESmtpError(sfRefused, "The mail server refused HELO");
+    // What the server offered in the clear no longer counts.
+    Hello();
   }
+}
+
+void TNMSMTP::Hello() {
+  const std::string name = HeaderValue(UserID);
+  extended_ = false;
+  const int code = Transaction("EHLO " + name);
+  if (code >= 500 && code < 600) {
+    // A server of the older protocol knows only HELO.
+    if (Transaction("HELO " + name) >= 300)
+      throw ESmtpError(sfRefused, "The mail server refused HELO", QuotedReply(reply_));
+    return;
+  }
+  if (code >= 300) throw ESmtpError(sfRefused, "The mail server refused EHLO", QuotedReply(reply_));
+  extended_ = true;
+  ehlo_ = reply_;
 }
 
 void TNMSMTP::StartTls() {
@@ -230,7 +358,14 @@ void TNMSMTP::StartTls() {
   if (!CaFile.empty() && SSL_CTX_load_verify_locations(l.ctx.get(), CaFile.c_str(), nullptr) != 1)
     throw ESmtpError(sfTls, "The trusted certificate file could not be read");
   l.ssl.reset(SSL_new(l.ctx.get()));
-  if (!l.ssl) throw ESmtpError(sfTls, "The secure connection could not be set up");
+  l.socketMethod = SocketMethodWithoutSignal();
+  BIO* bio = l.socketMethod ? BIO_new(l.socketMethod.get()) : nullptr;
+  if (!l.ssl || !bio) {
+    BIO_free(bio);
+    throw ESmtpError(sfTls, "The secure connection could not be set up");
+  }
+  BIO_set_fd(bio, l.fd, BIO_NOCLOSE);
+  SSL_set_bio(l.ssl.get(), bio, bio);
   SSL* ssl = l.ssl.get();
   // The certificate must name the host we asked for.
   X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
@@ -241,7 +376,6 @@ void TNMSMTP::StartTls() {
     X509_VERIFY_PARAM_set1_host(param, Host.c_str(), 0);
     SSL_set_tlsext_host_name(ssl, Host.c_str());
   }
-  SSL_set_fd(ssl, l.fd);
   // Bytes already read in the clear would be lost: a server that sends them early is not trusted.
   if (reader_.Pending() != 0) throw ESmtpError(sfTls, "The mail server sent data before the secure connection");
   Waiter waiter(TimeOut, OnWait, aborted_);
@@ -249,7 +383,9 @@ void TNMSMTP::StartTls() {
     ERR_clear_error();
     const int r = SSL_connect(ssl);
     if (r == 1) break;
-    waiter.WaitForTls(ssl, r, l.fd, sfTls, "The mail server's certificate was not accepted");
+    const int e = SSL_get_error(ssl, r);
+    if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) throw HandshakeFailure(ssl, r);
+    waiter.WaitForTls(ssl, r, l.fd, sfTls, "");
   }
 }
 
@@ -288,7 +424,7 @@ TSmtpReply TNMSMTP::ReadReply() {
   char buf[4096];
   for (;;) {
     if (auto reply = reader_.Next()) {
-      replyNumber_ = reply->Code;
+      reply_ = *reply;
       return *reply;
     }
     if (!link_) throw ESmtpError(sfAborted, "The operation was cancelled");
@@ -322,7 +458,8 @@ int TNMSMTP::Transaction(const std::string& command) {
 
 void TNMSMTP::SendMail() {
   auto require = [this](const std::string& command, int limit) {
-    if (Transaction(command) >= limit) throw ESmtpError(sfRefused, "The mail server refused the message");
+    if (Transaction(command) >= limit)
+      throw ESmtpError(sfRefused, "The mail server refused the message", QuotedReply(reply_));
   };
   require("RSET", 400);
   require("MAIL FROM:<" + Address(PostMessage.FromAddress) + ">", 400);

@@ -10,6 +10,15 @@ struct TSmtpReply {
   std::string Text;  // the lines' texts joined by LF, codes left out
 };
 
+// Whether an EHLO reply names the extension keyword (and, when given, one of
+// its parameters), without regard to case: "AUTH PLAIN LOGIN", "AUTH=LOGIN".
+bool OffersExtension(const TSmtpReply& ehlo, std::string_view keyword, std::string_view parameter = {});
+
+// The reply on one line, fit to quote to a user: code and text, control
+// characters gone, blanks trimmed, at most kMaxQuote characters.
+constexpr size_t kMaxQuote = 200;
+std::string QuotedReply(const TSmtpReply& reply);
+
 class TSmtpReplyReader {
  public:
   // Longest line taken; a longer one is a protocol error.

@@ -47,10 +47,23 @@ std::string ScriptedPeer::Reply(const std::string& key) const {
   const auto it = replies_.find(key);
   if (it != replies_.end()) return it->second;
   if (key == "DATA") return "354 go on";
+  if (key == "EHLO") return "250-peer\r\n250-STARTTLS\r\n250 AUTH PLAIN LOGIN";
   if (key == "USER" || key == "AUTH") return "334 VXNlcm5hbWU6";
   if (key == "PASS") return "235 welcome";
   if (key == "QUIT") return "221 bye";
   return "250 ok";
+}
+
+void ScriptedPeer::AnswerTls(int fd) {
+  char chunk[4096];
+  pollfd q[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+  if (poll(q, 2, 20000) <= 0 || (q[1].revents & POLLIN) || recv(fd, chunk, sizeof chunk, 0) <= 0) return;
+  const std::string& answer = replies_.at("TLS");
+  if (answer == "close") return;
+  if (send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) < 0) return;
+  // Until the client gives up.
+  while (poll(q, 2, 20000) > 0 && !(q[1].revents & POLLIN) && recv(fd, chunk, sizeof chunk, 0) > 0) {
+  }
 }
 
 void ScriptedPeer::Serve() {
@@ -101,12 +114,23 @@ void ScriptedPeer::Serve() {
         key = line.substr(0, line.find(' '));
         std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
       }
-      const std::string reply = Reply(key);
+      std::string reply = Reply(key);
       if (reply == "close") {
         hangUp = true;
         break;
       }
       if (reply == "silent") continue;
+      if (reply.ends_with("+close")) {
+        say(reply.substr(0, reply.size() - 6));
+        hangUp = true;
+        break;
+      }
+      if (key == "STARTTLS" && reply.starts_with("220") && replies_.count("TLS")) {
+        say(reply);
+        AnswerTls(fd);
+        hangUp = true;
+        break;
+      }
       if (key == "AUTH" && reply.starts_with("334")) loginStep = 1;
       if (key == "USER" && !reply.starts_with("334")) loginStep = 0;
       if (key == "DATA" && reply.starts_with("354")) inData = true;

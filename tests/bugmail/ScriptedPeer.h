@@ -10,7 +10,10 @@
 class ScriptedPeer {
  public:
   // replies: command (its first word, upper case, or "USER"/"PASS" for the two login
-  // lines, "." for the end of the message) -> the reply; "close" hangs up, "silent" never answers.
+  // lines, "." for the end of the message) -> the reply; "close" hangs up, "silent" never answers,
+  // a reply ending in "+close" is sent and then the peer hangs up. A reply may hold CR LF (for
+  // a reply of several lines). "TLS": what the peer does with the client's first bytes after
+  // "220" to STARTTLS: "close" hangs up, anything else is sent back as it is.
   explicit ScriptedPeer(std::map<std::string, std::string> replies, std::string greeting = "220 peer ready");
   ~ScriptedPeer();
   int Port() const { return port_; }
@@ -19,6 +22,7 @@ class ScriptedPeer {
 
  private:
   void Serve();
+  void AnswerTls(int fd);
   std::string Reply(const std::string& key) const;
   std::map<std::string, std::string> replies_;
   std::string greeting_;

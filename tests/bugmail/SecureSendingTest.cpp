@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bugmail/AutoMailUnit.h"
 #include "platform/forms/Dialogs.h"
-#include "tests/bugmail/NodePeer.h"
+#include "tests/bugmail/MailText.h"
+#include "tests/bugmail/RealPeer.h"
 #include "tests/platform/core/TempDir.h"
 
 namespace {
 
-// Sends through the real smtp-server peer, the login only inside TLS.
+// Sends through the real servers, the login only inside TLS.
 struct SecureSending : ::testing::Test {
   TempDir dir;
   std::unique_ptr<TFrmMain> form{TForm::Create<TFrmMain>(nullptr)};
@@ -37,36 +39,59 @@ struct SecureSending : ::testing::Test {
 };
 
 TEST_F(SecureSending, LogsInAndSendsOnlyInsideTheSecureChannel) {
+  const std::string nul("\0", 1);
+  const std::string log = std::string(1200, 'x') + "\r\n.dot " + nul + "\x01\r\n\xc3\xa9 =3D  \r\n";
+  std::filesystem::create_directory(dir.File("log"));
+  form->Clock = [] {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 14;
+    return t;
+  };
+  WriteText(dir.File("log/20261214.txt"), log);
+  form->Memo1->SetText("it broke \xe2\x82\xac\n.\nend ");
   struct Case {
+    std::string name;
+    RealPeer::Server server;
     bool secure;
-    std::string server, security;
-  } cases[] = {{false, "localhost", ""}, {true, "127.0.0.1", "MailSecurity=tls\n"}};
+    std::string host, security;
+  } cases[] = {
+      {"smtp-server, STARTTLS", RealPeer::node, false, "localhost", ""},
+      {"smtp-server, TLS", RealPeer::node, true, "127.0.0.1", "MailSecurity=tls\n"},
+      {"aiosmtpd, STARTTLS", RealPeer::aiosmtpd, false, "localhost", ""},
+      {"aiosmtpd, STARTTLS by address", RealPeer::aiosmtpd, false, "127.0.0.1", ""},
+  };
   for (const Case& c : cases) {
     TempDir peerDir;
-    NodePeer peer(peerDir.Path(), {c.secure, "localhost"});
-    ASSERT_TRUE(peer.Started()) << peer.Output();
-    Settings(c.server, peer.Port(), c.security + "MailCaFile=" + peer.CaFile() + "\n");
+    RealPeer peer(peerDir.Path(), {c.secure, "localhost", c.server});
+    ASSERT_TRUE(peer.Started()) << c.name << peer.Output();
+    Settings(c.host, peer.Port(), c.security + "MailCaFile=" + peer.CaFile() + "\n");
     boxes.clear();
     form->SendReport();
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
-    ASSERT_TRUE(peer.WaitFor("\"event\":\"data\"")) << peer.Transcript();
+    EXPECT_TRUE(boxes.empty()) << c.name << ": " << boxes.front();
+    ASSERT_TRUE(peer.WaitFor("\"event\":\"data\"")) << c.name << peer.Transcript();
     const std::string t = peer.Transcript();
     EXPECT_NE(t.find("\"username\":\"reporter\",\"password\":\"secret\",\"secure\":true,\"helo\":\"reporter\""),
               std::string::npos)
-        << t;
-    EXPECT_NE(t.find("\"from\":\"reporter@example.org\",\"secure\":true"), std::string::npos) << t;
-    EXPECT_NE(t.find("Subject: CrashinModule\\r\\n"), std::string::npos) << t;
-    EXPECT_NE(t.find("\\r\\n\\r\\nit broke\\r\\n"), std::string::npos) << t;
+        << c.name << t;
+    EXPECT_NE(t.find("\"from\":\"reporter@example.org\",\"secure\":true"), std::string::npos) << c.name << t;
+    const std::string message = peer.Message();
+    EXPECT_NE(HeadersOf(message).find("\r\nSubject: CrashinModule\r\n"), std::string::npos) << c.name << message;
+    EXPECT_EQ(DecodedBody(message), log + "it broke \xe2\x82\xac\r\n.\r\nend \r\n") << c.name << message;
   }
 }
 
 TEST_F(SecureSending, AnUncheckedServerGetsNoCredentials) {
   struct Case {
     std::string name, certName, caFile;
-  } cases[] = {{"another name", "other.example", "own"}, {"not trusted", "localhost", ""}};
+    RealPeer::Server server;
+  } cases[] = {{"another name", "other.example", "own", RealPeer::node},
+               {"not trusted", "localhost", "", RealPeer::node},
+               {"aiosmtpd, not trusted", "localhost", "", RealPeer::aiosmtpd}};
   for (const Case& c : cases) {
     TempDir peerDir;
-    NodePeer peer(peerDir.Path(), {false, c.certName});
+    RealPeer peer(peerDir.Path(), {false, c.certName, c.server});
     ASSERT_TRUE(peer.Started()) << peer.Output();
     Settings("localhost", peer.Port(), c.caFile.empty() ? "" : "MailCaFile=" + peer.CaFile() + "\n");
     boxes.clear();

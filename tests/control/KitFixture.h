@@ -7,6 +7,7 @@
 
 #include "platform/forms/Forms.h"
 #include "tests/platform/forms/Pump.h"
+#include "tests/platform/forms/WindowShot.h"
 
 // Pixel (x, y) of the backdrop: red x, green y, blue fixed.
 inline TColor BackdropColor(int x, int y) {
@@ -46,5 +47,9 @@ struct KitForm : ::testing::Test {
     TBitmap shot;
     EXPECT_TRUE(CaptureWindow(form->Handle(), shot));
     return shot;
+  }
+  // Waits until the window system holds the backdrop in area.
+  bool WindowShowsBackdrop(const TRect& area) {
+    return PumpUntil([&] { return Mismatches(WindowSystemShot(*form), area, BackdropColor) == 0; });
   }
 };

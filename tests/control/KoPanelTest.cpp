@@ -145,6 +145,21 @@ TEST_F(ScrollingText, SeeThroughItShowsTheParentAndOtherwiseItsColour) {
   EXPECT_EQ(bad, 0);
 }
 
+TEST_F(ScrollingText, SeeThroughItFollowsAMoveInTheWindow) {
+  AddBackdrop();
+  TStringList blank;
+  blank.Add(" ");
+  panel->SetKoText(blank);
+  panel->SetKoEnabled(false);
+  panel->SetBounds(10, 10, 100, 60);
+  panel->SetKoTransparent(true);
+  ShowForm();
+  ASSERT_TRUE(WindowShowsBackdrop(Rect(10, 10, 110, 70)));
+  ASSERT_TRUE(PumpUntil([&] { return !panel->HasPendingUpdate(); })) << "the first paints are over";
+  panel->SetBounds(120, 80, 100, 60);
+  EXPECT_TRUE(WindowShowsBackdrop(Rect(120, 80, 220, 140)));
+}
+
 TEST_F(ScrollingText, ASingleBorderFramesTheSeeThroughBackground) {
   AddBackdrop();
   panel->SetBounds(30, 20, 100, 60);

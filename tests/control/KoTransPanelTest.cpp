@@ -8,15 +8,6 @@ namespace {
 
 constexpr TColor kWhite = 0xFFFFFF, kRed = 0x0000FF;
 
-// Counts the pixels of area in shot that differ from want(x, y).
-template <class Want>
-int Mismatches(const TBitmap& shot, const TRect& area, Want want) {
-  int bad = 0;
-  for (int y = area.Top; y < area.Bottom; ++y)
-    for (int x = area.Left; x < area.Right; ++x) bad += shot.Canvas().Pixels(x, y) != want(x, y);
-  return bad;
-}
-
 using SeeThrough = KitForm;
 
 TEST_F(SeeThrough, ANewPanelIsFlatAndPaintsItsColour) {
@@ -49,6 +40,42 @@ TEST_F(SeeThrough, ThePanelShowsTheParentBehindItAndFollowsAMove) {
   EXPECT_EQ(Mismatches(Shot(), Rect(50, 40, 110, 90), BackdropColor), 0);
   panel->SetBounds(130, 70, 60, 50);
   EXPECT_EQ(Mismatches(Shot(), Rect(130, 70, 190, 120), BackdropColor), 0);
+}
+
+// The show's stage moves between items at the same size: the window must
+// then hold the parent's image at the new place, through nested panels too.
+TEST_F(SeeThrough, AfterAMoveTheWindowShowsTheParentAtTheNewPlace) {
+  AddBackdrop();
+  auto* outer = new TKoTransPanel(form.get());
+  outer->SetParent(form.get());
+  outer->SetBounds(10, 10, 100, 80);
+  outer->SetKoTransparent(true);
+  auto* inner = new TKoTransPanel(form.get());
+  inner->SetParent(outer);
+  inner->SetBounds(20, 20, 40, 30);
+  inner->SetKoTransparent(true);
+  ShowForm();
+  ASSERT_TRUE(WindowShowsBackdrop(Rect(10, 10, 110, 90)));
+  ASSERT_TRUE(PumpUntil([&] { return !outer->HasPendingUpdate() && !inner->HasPendingUpdate(); }));
+  outer->SetBounds(120, 60, 100, 80);
+  EXPECT_TRUE(WindowShowsBackdrop(Rect(120, 60, 220, 140))) << "the outer panel and the inner one with it";
+  inner->SetBounds(50, 40, 40, 30);
+  EXPECT_TRUE(WindowShowsBackdrop(Rect(120, 60, 220, 140))) << "the inner panel alone";
+}
+
+// A stage as large as a SWF header may ask for shows the parent where the
+// window can show it, at its own place or far beyond the window's corner.
+TEST_F(SeeThrough, APanelFarLargerThanItsWindowShowsTheParentInIt) {
+  AddBackdrop();
+  auto* panel = new TKoTransPanel(form.get());
+  panel->SetParent(form.get());
+  panel->SetKoTransparent(true);
+  ShowForm();
+  for (const TRect bounds : {Rect(0, 0, 838860, 838860), Bounds(-50000, -50000, 100000, 100000)}) {
+    panel->SetBoundsRect(bounds);
+    EXPECT_TRUE(WindowShowsBackdrop(form->ClientRect())) << bounds.Left;
+    EXPECT_EQ(Mismatches(Shot(), form->ClientRect(), BackdropColor), 0) << bounds.Left;
+  }
 }
 
 TEST_F(SeeThrough, BeyondTheParentsClientAreaThePanelIsWhite) {

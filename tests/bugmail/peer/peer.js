@@ -1,7 +1,8 @@
 // A real SMTP server for the mailer's tests: AUTH LOGIN, STARTTLS (or TLS
 // from the first byte) with the test's certificate, on 127.0.0.1 on a free
 // port. Usage: node peer.js <config.json>. It writes the port to
-// config.portFile and one JSON line per event of the session to config.transcript.
+// config.portFile, one JSON line per event of the session to config.transcript,
+// and the last message as it arrived to config.messageFile.
 'use strict';
 const fs = require('fs');
 const { SMTPServer } = require('smtp-server');
@@ -34,7 +35,10 @@ const server = new SMTPServer({
     const chunks = [];
     stream.on('data', (c) => chunks.push(c));
     stream.on('end', () => {
-      record({ event: 'data', data: Buffer.concat(chunks).toString('latin1') });
+      const data = Buffer.concat(chunks);
+      fs.writeFileSync(config.messageFile + '.tmp', data);
+      fs.renameSync(config.messageFile + '.tmp', config.messageFile);
+      record({ event: 'data', data: data.toString('latin1') });
       done();
     });
   },

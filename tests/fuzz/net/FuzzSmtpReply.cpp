@@ -1,4 +1,5 @@
-// The SMTP reply reader on arbitrary server bytes, fed in pieces.
+// The SMTP reply reader on arbitrary server bytes, fed in pieces; each reply
+// read as an EHLO reply and quoted as a user would be shown it.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -13,8 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     for (size_t i = 0; i < bytes.size(); i += piece) {
       reader.Feed(bytes.substr(i, piece));
-      while (auto reply = reader.Next())
+      while (auto reply = reader.Next()) {
         if (reply->Code < 0 || reply->Code > 999 || reply->Text.size() > TSmtpReplyReader::kMaxReply) __builtin_trap();
+        OffersExtension(*reply, "AUTH", "LOGIN");
+        OffersExtension(*reply, "STARTTLS");
+        const std::string quote = QuotedReply(*reply);
+        if (quote.size() > kMaxQuote) __builtin_trap();
+        for (const char c : quote)
+          if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) __builtin_trap();
+      }
     }
   } catch (const ESmtpError&) {
   }

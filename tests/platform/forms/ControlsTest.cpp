@@ -6,6 +6,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "tests/platform/forms/Pump.h"
+#include "tests/platform/forms/WindowShot.h"
 
 namespace {
 
@@ -35,6 +36,34 @@ class Dot : public TGraphicControl {
   void Paint() override {
     Canvas().Brush.Color = kBlue;
     Canvas().FillRect(Rect(0, 0, Width(), Height() / 2));  // the lower half keeps what lies beneath
+  }
+};
+
+// Blue with a red mark, both in its own coordinates.
+class Marked : public TCustomControl {
+ public:
+  Marked(TComponent* owner, const TRect& mark) : TCustomControl(owner), mark_(mark) {}
+
+ protected:
+  void Paint() override {
+    Canvas().Brush.Color = kBlue;
+    Canvas().FillRect(ClientRect());
+    Canvas().Brush.Color = kRed;
+    Canvas().FillRect(mark_);
+  }
+
+ private:
+  TRect mark_;
+};
+
+class Spot : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+
+ protected:
+  void Paint() override {
+    Canvas().Brush.Color = kGreen;
+    Canvas().FillRect(ClientRect());
   }
 };
 
@@ -70,6 +99,27 @@ TEST_F(Painting, ControlsPaintThroughTheirCanvasAndGraphicChildrenLieOnTop) {
   EXPECT_EQ(shot.Canvas().Pixels(32, 32), kBlue);    // the graphic child, upper half
   EXPECT_EQ(shot.Canvas().Pixels(32, 37), kRed);     // lower half: what the parent painted
   EXPECT_GE(filler->paints, 1);
+}
+
+// Painting it whole would take 40 GB: only what the window shows gets pixels,
+// and the control's paint still draws in its own coordinates.
+TEST_F(Painting, AControlFarLargerThanItsWindowPaintsWhatTheWindowShows) {
+  constexpr int kSide = 100000, kMid = kSide / 2;
+  auto* huge = new Marked(form.get(), Rect(kMid + 10, kMid + 10, kMid + 40, kMid + 30));
+  huge->SetBounds(-kMid, -kMid, kSide, kSide);
+  huge->SetParent(form.get());
+  auto* spot = new Spot(form.get());
+  spot->SetBounds(kMid + 60, kMid + 20, 10, 10);
+  spot->SetParent(huge);
+  const auto want = [](int x, int y) {
+    if (x >= 10 && x < 40 && y >= 10 && y < 30) return kRed;
+    if (x >= 60 && x < 70 && y >= 20 && y < 30) return kGreen;
+    return kBlue;
+  };
+  form->Show();
+  EXPECT_TRUE(PumpUntil([&] { return Mismatches(WindowSystemShot(*form), form->ClientRect(), want) == 0; }))
+      << "in the window";
+  EXPECT_EQ(Mismatches(Capture(), form->ClientRect(), want), 0) << "drawn afresh into a picture";
 }
 
 TEST_F(Painting, ClientAlignmentFillsWhatTheOtherAlignmentsLeave) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/SysUtils.h"
@@ -268,4 +270,87 @@ TEST(Canvas, HatchBrushesDrawOnlyTheirLinesAndDashedPensLeaveGaps) {
   EXPECT_GT(black, 50);
   EXPECT_LT(black, 100);
   EXPECT_EQ(line.Canvas().Pixels(0, 0), kBlack);
+}
+
+// Each drawing made once on a whole bitmap and once on a part of it whose
+// canvas has the part's origin (with the clip selected before the origin
+// and without one): the part holds the same pixels as the whole there.
+TEST(Canvas, AnOriginDrawsOnAPartWhatTheWholeHoldsThere) {
+  TBitmap picture(40, 30);  // every pixel tells its place
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) picture.Canvas().SetPixels(x, y, static_cast<TColor>(x * 6 | (y * 8) << 8 | 0x400000));
+  TBitmap pictureHalf(20, 16);  // a source that is itself a part, at (10, 8)
+  pictureHalf.Canvas().SetOrigin(Point(10, 8));
+  BitBlt(pictureHalf.Canvas(), 10, 8, 20, 16, picture.Canvas(), 10, 8, SRCCOPY);
+  const std::vector<std::pair<const char*, std::function<void(TCanvas&)>>> cases = {
+      {"fill", [](TCanvas& c) { c.Brush.Color = kRed; c.FillRect(Rect(3, 4, 80, 50)); }},
+      {"hatch", [](TCanvas& c) { c.Brush.Color = kBlue; c.Brush.Style = bsDiagCross; c.FillRect(Rect(0, 0, 100, 80)); }},
+      {"shapes", [](TCanvas& c) {
+         c.Pen.Width = 3;
+         c.Brush.Color = kRed;
+         c.Rectangle(10, 12, 70, 60);
+         c.Pen.Width = 1;
+         c.Brush.Color = kBlue;
+         c.Ellipse(8, 9, 90, 70);
+         c.RoundRect(30, 20, 95, 78, 20, 16);
+         c.Polygon({Point(5, 70), Point(50, 2), Point(97, 60)});
+       }},
+      {"lines", [](TCanvas& c) {
+         c.Pen.Style = psDash;
+         c.MoveTo(-20, 3);
+         c.LineTo(120, 77);
+         c.Pen.Style = psSolid;
+         c.Pen.Width = 2;
+         c.Polyline({Point(0, 79), Point(60, 10), Point(99, 40)});
+       }},
+      {"pixels", [](TCanvas& c) {
+         for (int i = 0; i < 80; ++i) c.SetPixels(i + 10, i, c.Pixels(i + 10, i) ^ 0x00FF00);
+       }},
+      {"text", [](TCanvas& c) {
+         c.Font.Size = 16;
+         c.Font.Color = kBlack;
+         c.Brush.Style = bsClear;
+         c.TextOut(20, 18, "Origin");
+         TRect box = Rect(30, 40, 90, 80);
+         c.DrawText("a b c d e f g", box, DT_WORDBREAK);
+       }},
+      {"copies", [&](TCanvas& c) {
+         BitBlt(c, 20, 15, 40, 30, picture.Canvas(), 0, 0, SRCCOPY);
+         StretchBlt(c, 95, 5, -60, 45, picture.Canvas(), 0, 0, 40, 30, SRCINVERT);
+         c.Draw(40, 45, picture);
+       }},
+      {"halftone", [&](TCanvas& c) {
+         SetStretchBltMode(c, HALFTONE);
+         StretchBlt(c, 5, 5, 90, 70, picture.Canvas(), 0, 0, 40, 30, SRCCOPY);
+         StretchBlt(c, 30, 30, 15, 11, picture.Canvas(), 0, 0, 40, 30, SRCCOPY);
+       }},
+      {"from a part", [&](TCanvas& c) {  // reading outside the part leaves the pixels as they were
+         BitBlt(c, 30, 25, 40, 30, pictureHalf.Canvas(), 5, 3, SRCCOPY);
+       }},
+      {"onto itself", [&](TCanvas& c) {
+         BitBlt(c, 0, 0, 100, 80, picture.Canvas(), 0, 0, SRCCOPY);
+         BitBlt(c, 25, 20, 20, 15, c, 30, 22, SRCCOPY);
+       }},
+  };
+  TRegion clip(Rect(5, 5, 70, 40));
+  clip.UnionWith(TRegion(Rect(30, 30, 90, 75)));
+  const TPoint origin = Point(23, 17);
+  for (const bool clipped : {false, true}) {
+    for (const auto& [name, draw] : cases) {
+      TBitmap whole(100, 80), part(37, 29);
+      if (clipped) {
+        whole.Canvas().SelectClipRgn(&clip);
+        part.Canvas().SelectClipRgn(&clip);
+      }
+      part.Canvas().SetOrigin(origin);
+      draw(whole.Canvas());
+      draw(part.Canvas());
+      int differ = 0;
+      for (int y = origin.Y; y < origin.Y + part.Height(); ++y)
+        for (int x = origin.X; x < origin.X + part.Width(); ++x)
+          differ += part.Canvas().Pixels(x, y) != whole.Canvas().Pixels(x, y);
+      EXPECT_EQ(differ, 0) << name << (clipped ? ", clipped" : "");
+      EXPECT_EQ(part.Canvas().Pixels(origin.X - 1, origin.Y), -1) << "outside the part";
+    }
+  }
 }

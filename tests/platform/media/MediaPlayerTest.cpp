@@ -154,6 +154,30 @@ TEST_F(MediaPlayer, VideoIsStretchedToTheDisplayRectangle) {
   EXPECT_TRUE((Shot().ScanLine(15)[25] & 0xFFFFFF) == 0x00FF00);
 }
 
+// A rectangle far larger than the screen: what can be seen shows its part of
+// the stretched frame (here less than one source pixel, so one colour).
+TEST_F(MediaPlayer, AHugeDisplayRectangleShowsOnlyItsVisiblePart) {
+  player_->SetDisplay(stage_);
+  player_->SetFileName(Path("clip.avi"));
+  player_->Open();
+  struct Case {
+    TRect video, seen;
+  };
+  const Case cases[] = {{Rect(-50000, -50000, 50000, 50000), Rect(0, 0, 200, 150)},
+                        {Rect(100, 75, 100100, 100075), Rect(100, 75, 200, 150)}};
+  for (const Case& c : cases) {
+    player_->SetDisplayRect(c.video);
+    const TBitmap shot = Shot();
+    const TPixel one = shot.ScanLine(c.seen.Top)[c.seen.Left] & 0xFFFFFF;
+    EXPECT_NE(one, static_cast<TPixel>(kGreen)) << c.video.Left;
+    for (int y = 0; y < 150; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const TPixel want = PtInRect(c.seen, Point(x, y)) ? one : static_cast<TPixel>(kGreen);
+        ASSERT_EQ(shot.ScanLine(y)[x] & 0xFFFFFF, want) << c.video.Left << ": " << x << "," << y;
+      }
+  }
+}
+
 TEST_F(MediaPlayer, SoundAloneAdvancesAndEndsAndOpenReplacesTheOpenClip) {
   player_->SetDisplay(stage_);
   player_->SetFileName(Path("clip.avi"));
@@ -169,6 +193,31 @@ TEST_F(MediaPlayer, SoundAloneAdvancesAndEndsAndOpenReplacesTheOpenClip) {
     player_->Play();
     EXPECT_TRUE(PlaysToItsEnd()) << name;
   }
+}
+
+int OpenDescriptors() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator()));
+}
+
+// A show opens a clip or a track every few seconds for hours: each one
+// handed back on Close, or on the next Open, must leave nothing open.
+TEST_F(MediaPlayer, OpeningAndClosingFiftyTimesLeavesNoDescriptorOpen) {
+  player_->SetDisplay(stage_);
+  auto round = [&] {
+    player_->SetFileName(Path("clip.avi"));
+    player_->Open();
+    player_->Play();
+    player_->SetFileName(Path("tone.wav"));
+    player_->Open();
+    player_->Play();
+    PumpFor(5);
+    player_->Close();
+  };
+  round();  // the first one loads the plugins and starts GStreamer's own threads
+  const int before = OpenDescriptors();
+  for (int i = 0; i < 50; ++i) round();
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_F(MediaPlayer, BadFilesFailToOpenWithTheDecodersTextOrPlayToAnEnd) {

@@ -120,15 +120,22 @@ TEST_F(ShowMedia, MoviePlaysOnTheStageWhileTheMusicWaitsAndTheShowMovesOnAtItsEn
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// A track that cannot be opened is tried once, then left out for good (the
+// next track follows it in the same step, so it is never seen as the one playing).
 TEST_F(ShowMedia, MusicPlaysItsTracksInOrder) {
-  Start(Config({Picture()}, {clips_ + "a.wav", clips_ + "b.wav"}));
-  std::vector<std::string> heard;
-  ASSERT_TRUE(PumpUntil([&] {
-    const std::string& now = FrmMain->MediaPlayer_Music->FileName();
-    if (!now.empty() && (heard.empty() || heard.back() != now)) heard.push_back(now);
-    return heard.size() >= 4;
-  }, kSlowMs));
-  EXPECT_EQ(heard, (std::vector<std::string>{clips_ + "a.wav", clips_ + "b.wav", clips_ + "a.wav", clips_ + "b.wav"}));
+  const std::string a = clips_ + "a.wav", b = clips_ + "b.wav", gone = Folder() + "gone.wav";
+  const std::vector<std::string> cases[][2] = {{{a, b}, {a, b, a, b}}, {{gone, a, b}, {a, b, a, b, a}}};
+  for (const auto& [tracks, order] : cases) {
+    Start(Config({Picture()}, tracks));
+    std::vector<std::string> heard;
+    ASSERT_TRUE(PumpUntil([&] {
+      const std::string& now = FrmMain->MediaPlayer_Music->FileName();
+      if (!now.empty() && (heard.empty() || heard.back() != now)) heard.push_back(now);
+      return heard.size() >= order.size();
+    }, kSlowMs));
+    EXPECT_EQ(heard, order);
+    Application->Shutdown();
+  }
 }
 
 // Opening a track holds the main thread: without a splash the music starts
