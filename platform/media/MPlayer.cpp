@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <climits>
+#include <ctime>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -16,16 +17,19 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Messages.h"
+#include "platform/media/ProgressWatch.h"
 
 namespace {
 
 // Posted to the surface when a new frame waits.
 constexpr UINT WM_VIDEOFRAME = WM_USER + 0x3A1;
 // How long a state change may take at most, and how long it may go without
-// a word from the pipeline: a stream can fail in a way that never reaches
+// progress from the pipeline: a stream can fail in a way that never reaches
 // the bus, and then nothing happens any more.
 constexpr gint64 kStateTimeoutUs = 30 * G_USEC_PER_SEC;
 constexpr gint64 kSilenceTimeoutUs = 2 * G_USEC_PER_SEC;
+// Processor time of the other threads that counts as the pipeline's work.
+constexpr gint64 kWorkQuantumUs = 50 * 1000;
 constexpr GstClockTime kStatePoll = 20 * GST_MSECOND;
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -59,6 +63,15 @@ void InitGStreamer() {
     LeaveOutOpenAl();
   });
 }
+
+gint64 CpuUs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<gint64>(t.tv_sec) * G_USEC_PER_SEC + t.tv_nsec / 1000;
+}
+
+// What the process's threads but the calling one have taken of the processor.
+gint64 OtherThreadsCpuUs() { return CpuUs(CLOCK_PROCESS_CPUTIME_ID) - CpuUs(CLOCK_THREAD_CPUTIME_ID); }
 
 int ToMs(gint64 ns) { return static_cast<int>(std::min<gint64>(ns / GST_MSECOND, INT_MAX)); }
 
@@ -149,6 +162,7 @@ class TMediaPlayer::TDevice {
     g_free(uri);
     LeaveOutSoftVolume();
     g_object_set(pipeline_, "video-sink", MakeVideoSink(), "audio-sink", MakeAudioSink(), nullptr);
+    WatchPads();
     GstBus* bus = gst_element_get_bus(pipeline_);
     gst_bus_set_sync_handler(bus, &TDevice::OnBusMessage, this, nullptr);
     gst_object_unref(bus);
@@ -211,14 +225,33 @@ class TMediaPlayer::TDevice {
   // Waits, bounded, until the state change is done or a stream has failed:
   // an error in a streaming thread fails no state change by itself.
   GstStateChangeReturn WaitForState(GstStateChangeReturn r) {
-    const gint64 start = g_get_monotonic_time();
-    lastWordUs_.store(start);
+    watch_.Start(g_get_monotonic_time(), OtherThreadsCpuUs());
     while (r == GST_STATE_CHANGE_ASYNC && !Failed()) {
       const gint64 now = g_get_monotonic_time();
-      if (now - start > kStateTimeoutUs || now - lastWordUs_.load() > kSilenceTimeoutUs) break;
+      watch_.Worked(now, OtherThreadsCpuUs());
+      if (watch_.Expired(now)) break;
       r = gst_element_get_state(pipeline_, nullptr, nullptr, kStatePoll);
     }
     return r;
+  }
+
+  // Every pad of every element the pipeline takes in reports what passes it
+  // as progress: a decoder may work for seconds between two messages.
+  void WatchPads() {
+    g_signal_connect(pipeline_, "deep-element-added", G_CALLBACK(&TDevice::OnElementAdded), this);
+  }
+  static void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data) {
+    gst_element_foreach_pad(element, &TDevice::WatchPad, data);
+    g_signal_connect(element, "pad-added", G_CALLBACK(&TDevice::OnPadAdded), data);
+  }
+  static void OnPadAdded(GstElement* element, GstPad* pad, gpointer data) { WatchPad(element, pad, data); }
+  static gboolean WatchPad(GstElement*, GstPad* pad, gpointer data) {
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_DATA_BOTH, &TDevice::OnPadData, data, nullptr);
+    return TRUE;
+  }
+  static GstPadProbeReturn OnPadData(GstPad*, GstPadProbeInfo*, gpointer data) {
+    static_cast<TDevice*>(data)->watch_.Progress(g_get_monotonic_time());
+    return GST_PAD_PROBE_OK;
   }
 
   // Nothing here sets the volume, and the volume element that playbin puts
@@ -269,7 +302,7 @@ class TMediaPlayer::TDevice {
 
   static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
     auto& device = *static_cast<TDevice*>(data);
-    device.lastWordUs_.store(g_get_monotonic_time());
+    device.watch_.Progress(g_get_monotonic_time());
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
       GError* error = nullptr;
       gst_message_parse_error(message, &error, nullptr);
@@ -312,7 +345,7 @@ class TMediaPlayer::TDevice {
   bool playing_ = false;
   std::optional<int> held_;  // the place a halt keeps
   std::atomic<bool> ended_{false};
-  std::atomic<gint64> lastWordUs_{0};
+  TProgressWatch watch_{kSilenceTimeoutUs, kStateTimeoutUs, kWorkQuantumUs};
   mutable std::mutex errorMutex_;
   std::string error_;
   mutable int durationMs_ = -1;
