@@ -39,9 +39,8 @@ void PaintParentBehind(TCanvas& Canvas, TControl& Control) {
 void PaintBackgroundThrough(TCanvas& Target, TControl& Control, bool Transparent) {
   // Only the part that Target holds and lets through: the control may be
   // far larger than its window shows.
-  TRect part = Bounds(Target.Origin().X, Target.Origin().Y, Target.Bitmap().Width(), Target.Bitmap().Height());
-  if (Target.ClipRegion() && !IntersectRect(part, part, Target.ClipRegion()->Bounds())) return;
-  if (!IntersectRect(part, part, Rect(0, 0, Control.Width(), Control.Height()))) return;
+  TRect part;
+  if (!IntersectRect(part, Target.Reach(), Rect(0, 0, Control.Width(), Control.Height()))) return;
   TBitmap bitmap(part.Width(), part.Height());  // starts white
   TCanvas& canvas = bitmap.Canvas();
   canvas.SetOrigin(Point(part.Left, part.Top));

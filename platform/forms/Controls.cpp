@@ -702,13 +702,8 @@ void TWinControl::PaintCycle(const TRegion& clip) {
 
 void TWinControl::PaintInto(TCanvas& canvas, int x, int y, const TRect& clip) {
   if (!surface_ || ClientWidth() <= 0 || ClientHeight() <= 0) return;
-  // What the canvas holds and lets through, in client coordinates.
-  TRect reach = Bounds(canvas.Origin().X - x, canvas.Origin().Y - y, canvas.Bitmap().Width(), canvas.Bitmap().Height());
-  if (canvas.ClipRegion()) {
-    TRect through = canvas.ClipRegion()->Bounds();
-    OffsetRect(through, -x, -y);
-    if (!IntersectRect(reach, reach, through)) return;
-  }
+  TRect reach = canvas.Reach();  // in client coordinates
+  OffsetRect(reach, -x, -y);
   TRect area;
   if (!IntersectRect(area, clip, ClientRect()) || !IntersectRect(area, area, reach)) return;
   // A surface of its own for this drawing, so that neither the window's

@@ -111,6 +111,12 @@ void TCanvas::SetOrigin(TPoint origin) {
   MoveDeviceClip();
 }
 
+TRect TCanvas::Reach() const {
+  TRect r = Bounds(origin_.X, origin_.Y, bitmap_->Width(), bitmap_->Height());
+  if (const TRegion* clip = ClipRegion()) IntersectRect(r, r, clip->Bounds());
+  return r;
+}
+
 void TCanvas::MoveDeviceClip() {
   if (!hasClip_ || (origin_.X == 0 && origin_.Y == 0)) return;
   if (deviceClip_)

@@ -204,6 +204,9 @@ class TCanvas {
   // Selects a copy of rgn as the clip; null clears the clip.
   void SelectClipRgn(const TRegion* rgn);
   const TRegion* ClipRegion() const { return hasClip_ ? clip_.get() : nullptr; }
+  // What drawing can reach, in canvas coordinates: the bitmap's place cut
+  // to the clip's bounds; empty when nothing.
+  TRect Reach() const;
   // The clip in the bitmap's own pixels: ClipRegion moved by -Origin.
   const TRegion* DeviceClip() const {
     if (!hasClip_) return nullptr;
