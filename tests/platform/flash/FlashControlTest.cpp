@@ -104,7 +104,7 @@ TEST_F(FlashControl, TotalFramesIsKnownAsSoonAsTheMovieIsSetAndUnreadableFilesUn
   }
 }
 
-TEST_F(FlashControl, TheMovieAnimatesOverWhatLiesBehindAndItsFramesAreCounted) {
+TEST_F(FlashControl, TheMovieAnimatesOverItsOwnBackgroundAndItsFramesAreCounted) {
   for (const bool compressed : {false, true}) {
     flash->SetMovie(Write(Movie(300, compressed), "run.swf"));
     flash->Play();

@@ -137,6 +137,9 @@ TEST_F(ShowEndToEnd, TheFlashItemShowsItsSquareForTheMoviesWholeLength) {
   EXPECT_EQ(without, 0) << "of " << shots << " screenshots";
   ASSERT_TRUE(e2e::SendKey("space"));
   EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
+  // The web engine's start says nothing on the terminal.
+  for (const char* report : {"Init Parameters", "graphics backend", "Sandboxing"})
+    EXPECT_EQ(show_->Output().find(report), std::string::npos) << show_->Output();
 }
 
 TEST_F(ShowEndToEnd, AKeyEndsTheShowWhileTheMoviePlays) {
