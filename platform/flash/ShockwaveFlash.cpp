@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -10,18 +11,26 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "platform/flash/SwfFile.h"
 #include "platform/sys/ProgramFile.h"
@@ -34,6 +43,22 @@ constexpr size_t kMovieLimit = 128u << 20;
 constexpr const char* kPage = "player.html";
 constexpr const char* kRuffleScript = "ruffle/ruffle.js";
 constexpr int kWarmUpLoad = 0;
+// The page fetches the movie from the program's memory under this scheme.
+constexpr const char* kMovieScheme = "drowsel-movie";
+// The caption's coverage is drawn from the control's corner: a stage far
+// larger than the screen draws no caption rather than take the memory.
+constexpr long long kCoveragePixels = 4LL * 1920 * 1080;
+
+// The engine takes new schemes only before the program's application
+// object exists, so the scheme is registered as the program loads.
+const bool kSchemeRegistered = [] {
+  QWebEngineUrlScheme scheme(kMovieScheme);
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed |
+                  QWebEngineUrlScheme::CorsEnabled);
+  QWebEngineUrlScheme::registerScheme(scheme);
+  return true;
+}();
 
 std::string& FolderOverride() {
   static std::string folder;
@@ -51,15 +76,75 @@ std::string EngineProcess() {
   return QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath).toStdString() + "/QtWebEngineProcess";
 }
 
+// The engine's own reports (its start-up parameters, its search for a
+// graphics backend) are nothing a user of a screen saver can act on.
+constexpr const char* kQuietEngine = "--disable-logging --log-level=3";
+
+QLoggingCategory::CategoryFilter& PreviousLogFilter() {
+  static QLoggingCategory::CategoryFilter previous = nullptr;
+  return previous;
+}
+
+void QuietEngineCategories(QLoggingCategory* category) {
+  if (PreviousLogFilter()) PreviousLogFilter()(category);
+  if (QByteArray(category->categoryName()).startsWith("qt.webengine")) {
+    category->setEnabled(QtDebugMsg, false);
+    category->setEnabled(QtInfoMsg, false);
+  }
+}
+
+// What the engine says as it starts: its parameters, the graphics it looks
+// for, the sandbox it leaves out. Nothing a user of a screen saver can act on.
+bool IsEngineStartReport(const QString& message) {
+  return message.startsWith(QLatin1String("Sandboxing disabled")) ||
+         message.startsWith(QLatin1String("No suitable graphics backend")) ||
+         message.contains(QLatin1String("Init Parameters"));
+}
+
+QtMessageHandler& OuterMessageHandler() {
+  static QtMessageHandler outer = nullptr;
+  return outer;
+}
+
+void PassOnAllButEngineStartReports(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (IsEngineStartReport(message)) return;
+  if (OuterMessageHandler())
+    OuterMessageHandler()(type, context, message);
+  else
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// While an engine starts, its start-up reports go nowhere; all else goes on.
+class QuietEngineStart {
+ public:
+  QuietEngineStart() {
+    if (Starting()++ == 0) OuterMessageHandler() = qInstallMessageHandler(PassOnAllButEngineStartReports);
+  }
+  ~QuietEngineStart() {
+    if (--Starting() == 0) qInstallMessageHandler(OuterMessageHandler());
+  }
+  QuietEngineStart(const QuietEngineStart&) = delete;
+  QuietEngineStart& operator=(const QuietEngineStart&) = delete;
+
+ private:
+  static int& Starting() {
+    static int starting = 0;
+    return starting;
+  }
+};
+
 // Once, before the first web view: software rendering (half the processor
-// time of the emulated GL path), and no sandbox for root, which the engine
-// refuses to run with one.
+// time of the emulated GL path), no sandbox for root, which the engine
+// refuses to run with one, and a quiet engine; a user's own flags follow ours.
 void PrepareEngineEnvironment() {
   static bool done = false;
   if (done) return;
   done = true;
   if (qgetenv("QT_QUICK_BACKEND").isEmpty()) qputenv("QT_QUICK_BACKEND", "software");
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? QByteArray(kQuietEngine) : kQuietEngine + (" " + own));
+  PreviousLogFilter() = QLoggingCategory::installFilter(QuietEngineCategories);
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
@@ -120,8 +205,37 @@ class FlashPage : public QWebEnginePage {
   TShockwaveFlash& control_;
 };
 
+// Serves the movie now loaded to the page from memory: no copy of it
+// passes through a script.
+class MovieServer : public QWebEngineUrlSchemeHandler {
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  void Serve(int load, QByteArray movie) {
+    load_ = load;
+    movie_ = std::move(movie);
+  }
+  void Forget() { movie_ = QByteArray(); }
+  static QString Address(int load) { return QStringLiteral("%1:%2").arg(kMovieScheme).arg(load); }
+
+  void requestStarted(QWebEngineUrlRequestJob* job) override {
+    if (job->requestUrl().toString() != Address(load_) || movie_.isNull()) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    auto* body = new QBuffer(job);  // shares the bytes, lives as long as the job
+    body->setData(movie_);
+    body->open(QIODevice::ReadOnly);
+    job->reply("application/x-shockwave-flash", body);
+  }
+
+ private:
+  int load_ = -1;
+  QByteArray movie_;
+};
+
 // Paints the control's graphic children (a caption) over the movie. Each is
-// drawn over black and over white; the difference gives its coverage.
+// drawn over black and over white; the difference gives its coverage, made
+// again only when a child changes.
 class ChildOverlay : public QWidget {
  public:
   ChildOverlay(QWidget* parent, TShockwaveFlash& control) : QWidget(parent), control_(control) {
@@ -130,9 +244,44 @@ class ChildOverlay : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    const int w = width(), h = height();
-    if (w <= 0 || h <= 0 || !HasVisibleChild()) return;
+  void paintEvent(QPaintEvent* event) override {
+    if (Key() != key_) Remake();
+    if (coverage_.isNull()) return;
+    // The overlay lies over what is shown of the control; the coverage, at its place in the control.
+    const QPoint at = place_.topLeft() - pos();
+    const QRect dirty = event->rect() & QRect(at, coverage_.size());
+    if (dirty.isEmpty()) return;
+    QPainter(this).drawImage(dirty.topLeft(), coverage_, dirty.translated(-at));
+  }
+
+ private:
+  // What the children's drawing depends on, and where the overlay lies.
+  using TChildKey = std::tuple<TRect, bool, std::string, TColor, TFont>;
+  struct TKey {
+    QRect shown;
+    std::vector<TChildKey> children;
+    bool operator==(const TKey&) const = default;
+  };
+  TKey Key() const {
+    TKey key{geometry(), {}};
+    for (int i = 0; i < control_.ControlCount(); ++i) {
+      const TControl* c = control_.Controls(i);
+      key.children.emplace_back(c->BoundsRect(), c->Visible(), c->Caption(), c->Color(), c->Font());
+    }
+    return key;
+  }
+  // The children's coverage over what is shown of the control.
+  void Remake() {
+    key_ = Key();
+    coverage_ = QImage();
+    QRect reach;
+    for (int i = 0; i < control_.ControlCount(); ++i) {
+      const TControl* c = control_.Controls(i);
+      if (c->Visible()) reach |= QRect(c->Left(), c->Top(), c->Width(), c->Height());
+    }
+    place_ = reach & geometry();
+    const int w = place_.right() + 1, h = place_.bottom() + 1;
+    if (place_.isEmpty() || static_cast<long long>(w) * h > kCoveragePixels) return;
     TBitmap black(w, h), white(w, h);
     black.Canvas().Brush.Color = clBlack;
     black.Canvas().FillRect(Rect(0, 0, w, h));
@@ -140,35 +289,52 @@ class ChildOverlay : public QWidget {
     white.Canvas().FillRect(Rect(0, 0, w, h));
     control_.PaintGraphicChildrenOver(black);
     control_.PaintGraphicChildrenOver(white);
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
-      const auto* b = static_cast<const uint32_t*>(black.ScanLine(y));
-      const auto* wh = static_cast<const uint32_t*>(white.ScanLine(y));
-      auto* out = reinterpret_cast<uint32_t*>(image.scanLine(y));
-      for (int x = 0; x < w; ++x) {
+    coverage_ = QImage(place_.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < place_.height(); ++y) {
+      const auto* b = static_cast<const uint32_t*>(black.ScanLine(place_.top() + y)) + place_.left();
+      const auto* wh = static_cast<const uint32_t*>(white.ScanLine(place_.top() + y)) + place_.left();
+      auto* out = reinterpret_cast<uint32_t*>(coverage_.scanLine(y));
+      for (int x = 0; x < place_.width(); ++x) {
         const int gap = static_cast<int>((wh[x] >> 8) & 0xFF) - static_cast<int>((b[x] >> 8) & 0xFF);
         const uint32_t alpha = static_cast<uint32_t>(255 - std::clamp(gap, 0, 255));
         out[x] = alpha << 24 | (b[x] & 0xFFFFFF);
       }
     }
-    QPainter(this).drawImage(0, 0, image);
   }
 
- private:
-  bool HasVisibleChild() const {
-    for (int i = 0; i < control_.ControlCount(); ++i)
-      if (control_.Controls(i)->Visible()) return true;
-    return false;
-  }
   TShockwaveFlash& control_;
+  std::optional<TKey> key_;
+  QRect place_;      // of the coverage, in the control
+  QImage coverage_;  // null: nothing to draw
 };
 
+// Where the Ruffle element lies in the control: the whole stage when all of
+// it can be seen; else the smallest part of the stage centred on the stage's
+// centre that holds what is seen, where the movie drawn at its own scale and
+// centred lies as it would on the whole stage. Never more than twice what is
+// seen each way: then what is seen, and the movie centred on it.
+QRect PlayerPlace(const QSize& stage, const QRect& shown) {
+  const QRect whole(QPoint(0, 0), stage);
+  if (shown.isEmpty() || shown == whole) return shown;
+  const auto centred = [](long long length, long long first, long long end) {
+    const long long half2 = std::max(length - 2 * first, 2 * end - length);  // twice the half extent
+    const long long from = std::max(0LL, (length - half2) / 2), to = std::min(length, (length + half2 + 1) / 2);
+    return std::pair<int, int>(static_cast<int>(from), static_cast<int>(to - from));
+  };
+  const auto [x, w] = centred(stage.width(), shown.left(), shown.left() + shown.width());
+  const auto [y, h] = centred(stage.height(), shown.top(), shown.top() + shown.height());
+  if (w > 2 * shown.width() || h > 2 * shown.height()) return shown;
+  return QRect(x, y, w, h);
+}
+
 // The control's widget: the web view, the overlay above it, and the input
-// passed to the control before the view sees it.
+// passed to the control before the view sees it. The view covers only what
+// the window and the screen can show of the control, however large it is.
 class FlashView : public QWidget {
  public:
   FlashView(TShockwaveFlash& control, std::string folder) : control_(control), folder_(std::move(folder)) {
-    setAttribute(Qt::WA_NoSystemBackground);
+    // The movie is opaque: nothing behind the control is painted again under its frames.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     overlay_ = new ChildOverlay(this, control);
   }
@@ -176,6 +342,7 @@ class FlashView : public QWidget {
   ~FlashView() override {
     // The page goes before its profile.
     delete web_;
+    quiet_.reset();
   }
 
   // The web engine takes a good part of a second to start, all of it on the
@@ -183,10 +350,13 @@ class FlashView : public QWidget {
   // not while the program is starting.
   void StartEngine() {
     if (web_) return;
+    quiet_ = std::make_unique<QuietEngineStart>();
     profile_ = new QWebEngineProfile(this);  // off the record: nothing on disk
+    server_ = new MovieServer(profile_);
+    profile_->installUrlSchemeHandler(kMovieScheme, server_);
     web_ = new QWebEngineView(this);
     page_ = new FlashPage(profile_, web_, control_);
-    page_->setBackgroundColor(Qt::transparent);
+    page_->setBackgroundColor(Qt::black);
     QWebEngineSettings* s = page_->settings();
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -196,32 +366,47 @@ class FlashView : public QWidget {
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     web_->setPage(page_);
     web_->setContextMenuPolicy(Qt::NoContextMenu);
+    web_->setAttribute(Qt::WA_OpaquePaintEvent);
     web_->installEventFilter(this);
     QObject::connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+      quiet_.reset();
       if (ok) control_.PageReady();
     });
-    web_->setGeometry(rect());
     web_->show();
-    overlay_->raise();
+    Lay();
     page_->load(QUrl::fromLocalFile(QString::fromStdString(folder_ + "/" + kPage)));
   }
   void Run(const QString& script) {
     if (pageReady_) page_->runJavaScript(script);
   }
+  // The movie to play as load, fetched by the page with the options given.
+  void LoadMovie(int load, QByteArray movie, const QString& options) {
+    server_->Serve(load, std::move(movie));
+    Run(QStringLiteral("drowselLoad(%1,'%2',%3,%4)").arg(load).arg(MovieServer::Address(load)).arg(options).arg(
+        fitsWhole_ ? "true" : "false"));
+  }
+  void Unload() {
+    if (server_) server_->Forget();
+    Run(QStringLiteral("drowselUnload()"));
+  }
   bool pageReady_ = false;
 
  protected:
-  void resizeEvent(QResizeEvent*) override {
-    if (web_) web_->setGeometry(rect());
-    overlay_->setGeometry(rect());
-    overlay_->raise();
+  void resizeEvent(QResizeEvent*) override { Lay(); }
+  void moveEvent(QMoveEvent*) override { Lay(); }
+  void showEvent(QShowEvent*) override {
+    StartEngine();
+    Lay();
   }
-  void showEvent(QShowEvent*) override { StartEngine(); }
   // Input is the control's first; the view gets what its handling passes on.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::ChildAdded) {
       QObject* child = static_cast<QChildEvent*>(event)->child();
-      if (child->isWidgetType()) child->installEventFilter(this);
+      if (child->isWidgetType()) {
+        child->installEventFilter(this);
+        // The engine's drawing surface is opaque too.
+        static_cast<QWidget*>(child)->setAttribute(Qt::WA_OpaquePaintEvent);
+      }
       return false;
     }
     if (watched == this || !IsInput(event->type())) return false;
@@ -240,6 +425,41 @@ class FlashView : public QWidget {
   }
 
  private:
+  friend class ::TShockwaveFlash;
+  // What of this widget its ancestors, its window and its screen let show, in its own coordinates.
+  QRect ShownPart() const {
+    QRect shown = rect();
+    const QWidget* top = this;
+    for (; !top->isWindow() && top->parentWidget(); top = top->parentWidget())
+      shown &= QRect(mapFrom(top->parentWidget(), QPoint(0, 0)), top->parentWidget()->size());
+    if (const QScreen* screen = top->screen()) {
+      const QRect onScreen = screen->geometry();
+      shown &= QRect(mapFromGlobal(onScreen.topLeft()), onScreen.size());
+    }
+    return shown;
+  }
+  // The web view and the overlay over what can be seen; the page told where the movie lies.
+  void Lay() {
+    const QRect shown = ShownPart();
+    const QRect player = PlayerPlace(size(), shown);
+    overlay_->setGeometry(shown);
+    overlay_->raise();
+    if (!web_) return;
+    web_->setGeometry(shown);
+    const QRect inView = player.translated(-shown.topLeft());
+    const bool fits = player == rect();
+    if (inView == inView_ && fits == fitsWhole_) return;
+    const bool refit = fits != fitsWhole_;
+    inView_ = inView;
+    fitsWhole_ = fits;
+    SendPlace();
+    // The movie's scale is set as it loads.
+    if (refit) control_.Refit();
+  }
+  void SendPlace() {
+    Run(QStringLiteral("drowselPlace(%1,%2,%3,%4)").arg(inView_.x()).arg(inView_.y()).arg(inView_.width()).arg(
+        inView_.height()));
+  }
   static bool IsInput(QEvent::Type t) {
     switch (t) {
       case QEvent::MouseButtonPress:
@@ -257,9 +477,13 @@ class FlashView : public QWidget {
   TShockwaveFlash& control_;
   const std::string folder_;
   QWebEngineProfile* profile_ = nullptr;
+  MovieServer* server_ = nullptr;
   QWebEngineView* web_ = nullptr;
   FlashPage* page_ = nullptr;
   ChildOverlay* overlay_ = nullptr;
+  std::unique_ptr<QuietEngineStart> quiet_;  // until the page is up
+  QRect inView_;           // the Ruffle element in the web view
+  bool fitsWhole_ = true;  // the element is the whole stage: the movie fits it
 };
 
 }  // namespace flash_detail
@@ -302,18 +526,19 @@ bool TShockwaveFlash::EngineReady() const { return frameReports_ > 0; }
 void TShockwaveFlash::PageReady() {
   view_->pageReady_ = true;
   view_->Run(QStringLiteral("drowselStart()"));
-  if (!movieBytes_.empty())
-    LoadCurrent(-1, true);
-  else {
+  view_->SendPlace();
+  if (!movieBytes_.empty()) {
+    QueueLoad();
+  } else {
     const std::vector<uint8_t> warm = WarmUpMovie();
-    const QByteArray data(reinterpret_cast<const char*>(warm.data()), static_cast<qsizetype>(warm.size()));
-    view_->Run(QStringLiteral("drowselLoad(%1,'%2',{})").arg(kWarmUpLoad).arg(QString::fromLatin1(data.toBase64())));
+    view_->LoadMovie(kWarmUpLoad, QByteArray(reinterpret_cast<const char*>(warm.data()), static_cast<qsizetype>(warm.size())),
+                     QStringLiteral("{}"));
   }
 }
 
 void TShockwaveFlash::FrameReported(int load, int frame) {
   ++frameReports_;
-  if (load == kWarmUpLoad && movieBytes_.empty()) view_->Run(QStringLiteral("drowselUnload()"));
+  if (load == kWarmUpLoad && movieBytes_.empty() && !loadQueued_) view_->Unload();
   if (load != load_ || load == kWarmUpLoad || Clocked()) return;
   currentFrame_ = std::clamp(frame, 0, std::max(totalFrames_ - 1, 0));
 }
@@ -324,8 +549,8 @@ void TShockwaveFlash::SetMovie(const std::string& Movie) {
   totalFrames_ = 0;
   currentFrame_ = 0;
   pendingGoto_ = -1;
-  const std::vector<uint8_t> file = ReadWholeFile(Movie);
   try {
+    const std::vector<uint8_t> file = ReadWholeFile(Movie);
     const auto info = ReadSwfInfo(file);
     auto inflated = info ? InflatedSwf(file, kMovieLimit) : std::nullopt;
     // A movie without frames is not handed to the engine: there is nothing to show.
@@ -340,7 +565,8 @@ void TShockwaveFlash::SetMovie(const std::string& Movie) {
   }
   if (movieBytes_.empty()) {
     ++load_;
-    view_->Run(QStringLiteral("drowselUnload()"));
+    loadQueued_ = false;
+    view_->Unload();
     return;
   }
   LoadCurrent(-1, true);
@@ -349,15 +575,38 @@ void TShockwaveFlash::SetMovie(const std::string& Movie) {
 void TShockwaveFlash::LoadCurrent(int startFrame, bool play) {
   ++load_;
   StartClockAt(std::max(startFrame, 0));
+  start_ = {startFrame, play};
   view_->StartEngine();
-  if (!view_->pageReady_) return;  // sent when the page is up
-  const std::vector<uint8_t> bytes = actionScript3_ ? movieBytes_ : WithFrameReports(movieBytes_, {startFrame, play});
-  const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-  const QString options = QStringLiteral("{backgroundColor:%1,wmode:'%2',quality:%3}")
+  QueueLoad();
+}
+
+// Sent once the caller's turn is over, so that the page lays out the movie
+// for the control's bounds of this turn, and a load then replaced costs nothing.
+void TShockwaveFlash::QueueLoad() {
+  if (loadQueued_) return;
+  loadQueued_ = true;
+  QTimer::singleShot(0, view_, [guard = QPointer<FlashView>(view_), this] {
+    if (guard) SendLoad();
+  });
+}
+
+void TShockwaveFlash::SendLoad() {
+  if (!loadQueued_) return;
+  loadQueued_ = false;
+  if (!view_->pageReady_ || movieBytes_.empty()) return;  // sent when the page is up
+  std::vector<uint8_t> reported;
+  if (!actionScript3_) reported = WithFrameReports(movieBytes_, start_);
+  const std::vector<uint8_t>& bytes = actionScript3_ ? movieBytes_ : reported;
+  // Opaque always: without a colour of its own the control shows the movie's.
+  const QString options = QStringLiteral("{backgroundColor:%1,wmode:'opaque',quality:%2}")
                               .arg(JsColor(backgroundColor_))
-                              .arg(backgroundColor_ < 0 ? "transparent" : "opaque")
                               .arg(JsQuality(quality_));
-  view_->Run(QStringLiteral("drowselLoad(%1,'%2',%3)").arg(load_).arg(QString::fromLatin1(data.toBase64())).arg(options));
+  view_->LoadMovie(load_, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+                   options);
+}
+
+void TShockwaveFlash::Refit() {
+  if (!movieBytes_.empty() && !loadQueued_) LoadCurrent(-1, true);
 }
 
 void TShockwaveFlash::SetBackgroundColor(int Color) { backgroundColor_ = Color < 0 ? -1 : Color & 0xFFFFFF; }
@@ -367,6 +616,10 @@ void TShockwaveFlash::Zoom(int) {}
 void TShockwaveFlash::Play() {
   if (pendingGoto_ >= 0) {
     pendingPlay_ = true;
+    return;
+  }
+  if (loadQueued_) {
+    start_.Play = true;
     return;
   }
   view_->Run(QStringLiteral("drowselPlay()"));

@@ -1,7 +1,6 @@
 #pragma once
-// The Flash control: plays SWF movies with Ruffle inside a web view whose
-// page is see-through, so that what lies behind the control shows where the
-// movie draws nothing. The layer reads the movie's header itself, so
+// The Flash control: plays SWF movies with Ruffle inside a web view, over the
+// control's background colour or, without one, the movie's own. The layer reads the movie's header itself, so
 // TotalFrames is known as soon as Movie is set, and adds a frame report to
 // ActionScript 1 and 2 movies as it loads them, so CurrentFrame is the frame
 // on screen; for ActionScript 3 movies it follows the movie's clock.
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/flash/SwfFile.h"
 #include "platform/forms/Controls.h"
 
 class QWidget;
@@ -38,7 +38,7 @@ class TShockwaveFlash : public TWinControl {
   // 0 low, 1 high, others medium; for the next movie loaded.
   int Quality() const { return quality_; }
   void SetQuality(int Quality) { quality_ = Quality; }
-  // A colour as 0x00BBGGRR under the movie; negative: none, what lies behind shows.
+  // A colour as 0x00BBGGRR under the movie; negative: none, the movie's own shows.
   int BackgroundColor() const { return backgroundColor_; }
   void SetBackgroundColor(int Color);
   int TotalFrames() const { return totalFrames_; }
@@ -68,6 +68,10 @@ class TShockwaveFlash : public TWinControl {
   void PageReady();
   void FrameReported(int load, int frame);
   void LoadCurrent(int startFrame, bool play);
+  void QueueLoad();
+  void SendLoad();
+  // The control's bounds changed how the movie must be scaled.
+  void Refit();
   void CommitGoto();
   bool Clocked() const { return actionScript3_ && !movieBytes_.empty(); }
   // ActionScript 3 movies: CurrentFrame follows the time since this frame began.
@@ -86,6 +90,8 @@ class TShockwaveFlash : public TWinControl {
   int load_ = 0;  // reports of earlier loads are stale
   int frameReports_ = 0;
   bool passOn_ = false;
+  bool loadQueued_ = false;
+  TSwfStart start_;  // of the load queued
   int pendingGoto_ = -1;
   bool pendingPlay_ = false;
   std::chrono::steady_clock::time_point clockStart_;

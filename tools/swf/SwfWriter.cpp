@@ -50,11 +50,12 @@ void PutRgb(std::vector<uint8_t>& out, uint32_t rgb) {
   out.push_back(static_cast<uint8_t>(rgb));
 }
 
+// The fields are signed: Nbits counts a sign bit, so readers see positive sizes.
 std::vector<uint8_t> Rect(int xmax, int ymax) {
-  const int n = std::max(UnsignedBits(static_cast<uint32_t>(std::max(xmax, ymax))), 1);
+  const int n = std::max(SignedBits(xmax), SignedBits(ymax));
   BitWriter w;
   w.Put(static_cast<uint32_t>(n), 5);
-  for (int v : {0, xmax, 0, ymax}) w.Put(static_cast<uint32_t>(v), n);
+  for (int v : {0, xmax, 0, ymax}) w.PutSigned(v, n);
   return w.Take();
 }
 

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QWidget>
+
 #include "platform/flash/ShockwaveFlash.h"
+#include "platform/flash/SwfFile.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
 #include "tests/platform/core/TempDir.h"
@@ -101,7 +104,7 @@ TEST_F(FlashControl, TotalFramesIsKnownAsSoonAsTheMovieIsSetAndUnreadableFilesUn
   }
 }
 
-TEST_F(FlashControl, TheMovieAnimatesOverWhatLiesBehindAndItsFramesAreCounted) {
+TEST_F(FlashControl, TheMovieAnimatesOverItsOwnBackgroundAndItsFramesAreCounted) {
   for (const bool compressed : {false, true}) {
     flash->SetMovie(Write(Movie(300, compressed), "run.swf"));
     flash->Play();
@@ -122,9 +125,32 @@ TEST_F(FlashControl, TheMovieAnimatesOverWhatLiesBehindAndItsFramesAreCounted) {
       b = ShapeLeft(later);
       return b > a;
     })) << "the shape did not move: " << a << " then " << b;
-    // Where the movie draws nothing, the form behind shows through.
-    EXPECT_EQ(PixelAt(later, 470, 5) & 0xFFFFFF, kBehindPixel);
+    // Where the shape is not, the movie's own background (black), not the form behind.
+    EXPECT_EQ(PixelAt(later, 470, 5) & 0xFFFFFF, 0x000000u);
   }
+}
+
+TEST_F(FlashControl, UnderTheMovieLiesItsOwnBackgroundOrTheColourSetOpaque) {
+  constexpr uint32_t kLime = 0x00FF00;
+  const struct {
+    int color;  // 0x00BBGGRR, or -1 for none
+    uint32_t pixel;
+  } cases[] = {{-1, kLime}, {0x0000FF, 0xFF0000}, {0, 0x000000}, {-1, kLime}};
+  TSwfMovie m = Movie(300);
+  m.Background = kLime;
+  const std::string lime = Write(m, "lime.swf");
+  for (const auto& c : cases) {
+    flash->SetBackgroundColor(c.color);
+    flash->SetMovie(lime);
+    flash->Play();
+    TBitmap shot;
+    EXPECT_TRUE(PumpUntil([&] {
+      shot = Shot();
+      return ShapeLeft(shot) >= 0 && (PixelAt(shot, 470, 5) & 0xFFFFFF) == c.pixel;
+    })) << "colour " << c.color << ": " << std::hex << (PixelAt(shot, 470, 5) & 0xFFFFFF);
+    EXPECT_NE(PixelAt(shot, 470, 5) & 0xFFFFFF, kBehindPixel);
+  }
+  flash->SetBackgroundColor(-1);
 }
 
 TEST_F(FlashControl, AMovieThatStopsItselfStandsOnItsFrameUntilSentOn) {
@@ -153,6 +179,74 @@ TEST_F(FlashControl, ActionScript3MoviesFollowTheirClock) {
   flash->GotoFrame(10);
   PumpUntil([] { return flash->CurrentFrame() < 39; }, 1000);
   EXPECT_LT(flash->CurrentFrame(), 39);
+}
+
+// A movie whose frame rectangle has Nbits bits set in every field.
+std::vector<uint8_t> WithFrameBits(std::vector<uint8_t> file, unsigned nbits) {
+  const size_t old = SwfRectSize(file[8]);
+  std::vector<uint8_t> rect((5 + 4 * nbits + 7) / 8, 0xFF);
+  rect[0] = static_cast<uint8_t>(nbits << 3 | 0x07);
+  const unsigned spare = static_cast<unsigned>(rect.size() * 8 - (5 + 4 * nbits));
+  rect.back() = static_cast<uint8_t>(0xFF << spare);
+  file.erase(file.begin() + 8, file.begin() + 8 + static_cast<std::ptrdiff_t>(old));
+  file.insert(file.begin() + 8, rect.begin(), rect.end());
+  return file;
+}
+
+TEST_F(FlashControl, AStageFarLargerThanItsWindowShowsItsMiddleAtTheMoviesScaleAndTheViewStaysSmall) {
+  constexpr uint32_t kBand = 0xC03060;
+  // A band across the middle of a movie five times the form's width.
+  TSwfMovie banded = Movie(300);
+  banded.Width = banded.Height = 2400;
+  banded.ShapeWidth = 2400, banded.ShapeHeight = 100, banded.ShapeColor = kBand, banded.StepX = 0;
+  TSwfMovie huge = Movie(300);
+  huge.Width = huge.Height = 20000;
+  const std::vector<uint8_t> plain = WriteSwf(huge);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } movies[] = {{"2400.swf", WriteSwf(banded)},
+                {"20000.swf", plain},
+                {"nbits24.swf", WithFrameBits(plain, 24)},
+                {"nbits31.swf", WithFrameBits(plain, 31)}};
+  for (const auto& m : movies) {
+    const std::string path = dir.Path() + m.name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(m.bytes.data()), static_cast<std::streamsize>(m.bytes.size()));
+    const auto info = ReadSwfInfo(m.bytes);
+    ASSERT_TRUE(info);
+    // The stage at the movie's frame size as its header reads unsigned, centred on the form.
+    const int w = static_cast<int>(std::min<uint32_t>(info->Frame.XMax / 20, 16000000));
+    const int h = static_cast<int>(std::min<uint32_t>(info->Frame.YMax / 20, 16000000));
+    flash->SetBounds((480 - w) / 2, (320 - h) / 2, w, h);
+    const int reports = flash->FrameReports();
+    flash->SetMovie(path);
+    flash->Play();
+    PumpUntil([&] { return flash->FrameReports() > reports + 5; }, 5000);
+    // Nothing of the engine is larger than the form that shows it.
+    for (const QWidget* part : flash->Widget()->findChildren<QWidget*>())
+      EXPECT_TRUE(part->width() <= 480 && part->height() <= 320)
+          << m.name << ": " << part->width() << " x " << part->height();
+    if (m.name == std::string("2400.swf")) {
+      // The band across the movie's middle, at the movie's own scale: 100 px high in the form's middle.
+      TBitmap shot;
+      int top = -1, bottom = -1;
+      EXPECT_TRUE(PumpUntil([&] {
+        shot = Shot();
+        top = bottom = -1;
+        for (int y = 0; y < shot.Height(); ++y)
+          if ((PixelAt(shot, 240, y) & 0xFFFFFF) == kBand) {
+            if (top < 0) top = y;
+            bottom = y;
+          }
+        return top >= 0 && bottom - top >= 90;
+      })) << "band from " << top << " to " << bottom;
+      EXPECT_NEAR((top + bottom) / 2, 160, 4);
+      EXPECT_LE(bottom - top, 110);
+    }
+  }
+  flash->SetMovie("c:\\sym.swf");
+  flash->SetBounds(0, 0, 480, 320);
 }
 
 TEST_F(FlashControl, ALeftPressReachesTheControlsHandlingAndARightPressCanBeSwallowed) {

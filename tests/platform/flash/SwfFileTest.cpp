@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
+
 #include "platform/flash/SwfFile.h"
 #include "tools/swf/SwfWriter.h"
 
@@ -59,6 +62,38 @@ TEST(SwfInfo, ReadsSizeRateCountAndScriptKindOfPlainAndCompressedMovies) {
       EXPECT_DOUBLE_EQ(info->FrameRate, 24.5);
       EXPECT_EQ(info->ActionScript3, as3);
     }
+}
+
+// The RECT at the start of Bytes as its format defines it: signed fields.
+std::array<int64_t, 4> SignedRect(TSwfBytes bytes) {
+  const unsigned n = bytes[0] >> 3;
+  std::array<int64_t, 4> fields{};
+  for (unsigned i = 0; i < 4; ++i) {
+    const int64_t raw = *SwfBits(bytes, 5 + i * n, n);
+    fields[i] = n > 0 && (raw >> (n - 1)) ? raw - (int64_t{1} << n) : raw;
+  }
+  return fields;
+}
+
+TEST(SwfWriter, FrameAndShapeRectanglesReadAsSignedGiveTheSizesAsked) {
+  const struct {
+    int width, height;
+  } sizes[] = {{800, 600}, {640, 360}, {480, 320}, {1920, 1080}, {1, 1}, {90, 90}, {409, 100}, {50000, 3}};
+  for (const auto& size : sizes) {
+    TSwfMovie m;
+    m.Width = size.width, m.Height = size.height, m.ShapeWidth = size.width, m.ShapeHeight = size.height;
+    const std::vector<uint8_t> file = WriteSwf(m);
+    EXPECT_EQ(SignedRect(std::span(file).subspan(8)), (std::array<int64_t, 4>{0, size.width * 20, 0, size.height * 20}))
+        << size.width << " x " << size.height;
+    const auto tags = Tags(file);
+    const auto shape = std::find_if(tags.begin(), tags.end(), [](const auto& t) { return t.first == 2; });
+    ASSERT_NE(shape, tags.end());
+    EXPECT_EQ(SignedRect(std::span(shape->second).subspan(2)),
+              (std::array<int64_t, 4>{0, size.width * 20, 0, size.height * 20}));
+    // Read unsigned, as the player's header reading does, the same numbers.
+    EXPECT_EQ(ReadSwfInfo(file)->Frame.XMax, static_cast<uint32_t>(size.width * 20));
+    EXPECT_EQ(ReadSwfInfo(file)->Frame.YMax, static_cast<uint32_t>(size.height * 20));
+  }
 }
 
 TEST(SwfInfo, OtherFilesAndShortOnesHaveNoHeaderAndABrokenStreamRaises) {

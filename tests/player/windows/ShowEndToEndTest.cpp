@@ -100,16 +100,16 @@ int SquareLeft(const TBitmap& shot) {
   return -1;
 }
 
-TEST_F(ShowEndToEnd, TheFlashItemMovesOverTheGradientAndItsEndBringsTheNextPicture) {
+TEST_F(ShowEndToEnd, TheFlashItemMovesOverItsOwnBackgroundAndItsEndBringsTheNextPicture) {
   StartDemo();
   TBitmap shot;
   int first = -1;
   ASSERT_TRUE(WaitForPicture(shot, 40s, [&](const TBitmap& s) { return (first = SquareLeft(s)) >= 0; }))
       << "no movie on screen\n" << show_->Output();
-  // Beside the square the stage shows the gradient, as left of the stage on the same row.
-  const TPixel* row = shot.ScanLine(shot.Height() / 2 - 60);
-  EXPECT_EQ(row[std::max(first - 5, 0)] & 0xFFFFFF, row[5] & 0xFFFFFF)
-      << "the gradient does not show around the square";
+  // Above the square the stage shows the movie's own background (black); left of the stage, the gradient.
+  const TPixel* row = shot.ScanLine(shot.Height() / 2 - 100);
+  EXPECT_EQ(row[first + 10] & 0xFFFFFF, 0x000000u) << "the movie's background does not show around the square";
+  EXPECT_NE(row[5] & 0xFFFFFF, 0x000000u);
   EXPECT_TRUE(WaitForPicture(shot, 10s, [&](const TBitmap& s) { return SquareLeft(s) > first + 10; }))
       << "the square did not move\n" << show_->Output();
   // It stops on its last frame; after the dwell the next picture comes in.
@@ -117,6 +117,29 @@ TEST_F(ShowEndToEnd, TheFlashItemMovesOverTheGradientAndItsEndBringsTheNextPictu
       << "the show stayed on the movie\n" << show_->Output();
   ASSERT_TRUE(e2e::SendKey("space"));
   EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
+}
+
+TEST_F(ShowEndToEnd, TheFlashItemShowsItsSquareForTheMoviesWholeLength) {
+  StartDemo();
+  TBitmap shot;
+  ASSERT_TRUE(WaitForPicture(shot, 40s, [&](const TBitmap& s) { return SquareLeft(s) >= 0; }))
+      << "no movie on screen\n" << show_->Output();
+  // The movie runs 5 s and then stands on its last frame through the dwell:
+  // from its first sight the square stays on screen for at least 4 s.
+  const auto end = std::chrono::steady_clock::now() + 4s;
+  int shots = 0, without = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    ASSERT_TRUE(e2e::Screenshot(shot));
+    ++shots;
+    without += SquareLeft(shot) < 0;
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(without, 0) << "of " << shots << " screenshots";
+  ASSERT_TRUE(e2e::SendKey("space"));
+  EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
+  // The web engine's start says nothing on the terminal.
+  for (const char* report : {"Init Parameters", "graphics backend", "Sandboxing"})
+    EXPECT_EQ(show_->Output().find(report), std::string::npos) << show_->Output();
 }
 
 TEST_F(ShowEndToEnd, AKeyEndsTheShowWhileTheMoviePlays) {

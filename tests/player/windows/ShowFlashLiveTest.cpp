@@ -176,9 +176,9 @@ TEST_F(FlashShow, TheMoviePlaysOnTheStageUnderItsCaptionEndsInItsLastFramesAndTh
   const TRect b = Around(later, kShape);
   EXPECT_TRUE(Inside(a, stage));
   EXPECT_TRUE(Inside(b, stage));
-  // The show's background around the stage and through the stage's empty parts.
+  // The show's background around the stage; on the stage, the movie's own (black).
   EXPECT_EQ(At(later, 2, 2), kNavy);
-  EXPECT_EQ(At(later, stage.Right - 3, stage.Top + 3), kNavy);
+  EXPECT_EQ(At(later, stage.Right - 3, stage.Top + 3), 0x000000u);
   // The caption over the movie, at the foot of the stage.
   const TRect caption = Around(later, kYellow);
   ASSERT_FALSE(Empty(caption)) << "no caption";
