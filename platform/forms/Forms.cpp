@@ -104,8 +104,10 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 }
 
 int TForm::FrameHeight() const {
-  const QWidget* w = Widget();
-  return std::max(0, w->frameGeometry().height() - w->height());
+  const QWindow* window = Widget()->windowHandle();
+  if (!window) return 0;
+  const QMargins frame = window->frameMargins();
+  return std::max(0, frame.top() + frame.bottom());
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {

@@ -34,7 +34,10 @@ TEST(EncodeBase64, FollowsTheStandardVectors) {
       {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
       {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe", "//4="},
   };
-  for (const auto& [text, code] : cases) EXPECT_EQ(EncodeBase64(text), code) << text;
+  for (const auto& [text, code] : cases) {
+    EXPECT_EQ(EncodeBase64(text), code) << text;
+    EXPECT_EQ(DecodeBase64(code), text) << code;
+  }
 }
 
 TEST(MailNames, LogFileAndDateTakeTheirFormats) {

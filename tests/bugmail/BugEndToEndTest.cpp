@@ -105,6 +105,29 @@ TEST(BugEndToEnd, SendsWhatTheUserTypedWithTheDaysLog) {
   }
 }
 
+// In a frame of 4 pixels and a title bar of 23, as a window manager puts it,
+// "See Errors" makes the window 438 pixels high, the frame included.
+TEST(BugEndToEnd, TheLogMakesTheWindow438HighWithItsFrame) {
+  auto x = e2e::XServer::Start();
+  ASSERT_TRUE(x) << "Xvfb did not start";
+  const Installed installed("E1\r\n", 1, "");
+  auto bug = installed.Start();
+  ASSERT_TRUE(bug);
+  const auto window = e2e::WaitForWindowOfPid(bug->Pid(), 15000);
+  ASSERT_TRUE(window) << bug->Running() << bug->Output();
+  ASSERT_TRUE(WaitForHeight(*window, 411 - 154));
+  const FakeFrame frame(*window, 4, 23, 4, 4);
+  ASSERT_TRUE(frame.Ok());
+  e2e::RunTool({"sleep", "0.5"}, 1000);
+  const auto framed = e2e::WindowRect(*window);
+  ASSERT_TRUE(framed);
+  ASSERT_TRUE(e2e::MoveMouse(framed->Left + 16 + 37, framed->Top + 224 + 12));  // "See Errors"
+  ASSERT_TRUE(e2e::Click());
+  const auto expanded = WaitForHeight(*window, 438 - 23 - 4);
+  ASSERT_TRUE(expanded);
+  EXPECT_EQ(expanded->Height(), 438 - 23 - 4) << bug->Output();
+}
+
 // As a window manager sees it: no resizing or maximising, before and after
 // "See Errors", and an icon of its own.
 TEST(BugEndToEnd, TheWindowIsFixedAndHasItsIcon) {

@@ -103,4 +103,24 @@ TEST_F(SecureSending, AnUncheckedServerGetsNoCredentials) {
   }
 }
 
+TEST_F(SecureSending, AWrongPasswordIsToldInTheServersWords) {
+  for (const RealPeer::Server server : {RealPeer::node, RealPeer::aiosmtpd}) {
+    TempDir peerDir;
+    RealPeer peer(peerDir.Path(), {false, "localhost", server});
+    ASSERT_TRUE(peer.Started()) << peer.Output();
+    Settings("localhost", peer.Port(), "MailCaFile=" + peer.CaFile() + "\n");
+    std::string text = ReadText(form->SettingsFile);
+    text.replace(text.find("c2VjcmV0"), 8, "d3Jvbmdwdw==");  // "wrongpw"
+    WriteText(form->SettingsFile, text);
+    boxes.clear();
+    form->SendReport();
+    ASSERT_EQ(boxes.size(), 1u) << server;
+    EXPECT_NE(boxes[0].find("logging in failed"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("it answered the password with \"535"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find("d3Jvbmdwdw=="), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find("wrongpw"), std::string::npos) << boxes[0];
+    EXPECT_NE(peer.Transcript().find("\"password\":\"wrongpw\""), std::string::npos) << peer.Transcript();
+  }
+}
+
 }  // namespace

@@ -29,7 +29,8 @@ def check_login(server, session, envelope, mechanism, auth_data):
     record({"event": "auth", "method": mechanism, "username": user, "password": password,
             "secure": session.ssl is not None, "helo": session.host_name,
             "opening": "EHLO" if session.extended_smtp else "HELO"})
-    return AuthResult(success=user == config["user"] and password == config["pass"])
+    # handled=False: the server itself answers a refusal with its 535.
+    return AuthResult(success=user == config["user"] and password == config["pass"], handled=False)
 
 
 class Handler:
