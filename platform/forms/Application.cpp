@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "platform/core/CommandLine.h"
 #include "platform/forms/Dialogs.h"
@@ -44,6 +45,47 @@ void LeaveOpenGLOut() {
   if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
+// The program file's own name, as the lines it prints begin.
+std::string ProgramName() {
+  const std::string path = ParamStr(0);
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  return name.empty() ? std::string(qtProgram) : name;
+}
+
+void PrintLine(const std::string& text) { std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), text.c_str()); }
+
+// Qt's debug, info and warning output is its own account of the machine,
+// of no use to someone watching a saver; what failed is said in one line.
+// A developer who sets logging rules gets Qt's output as it is.
+void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
+  PrintLine(text.simplified().toStdString());
+}
+
+void QuietQt() {
+  if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) qInstallMessageHandler(QtMessage);
+}
+
+// Qt's X platform aborts the program when it finds no display. The error
+// that ends start-up instead, without a core.
+class EDisplayUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+bool PlatformIsX11() {
+  const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+  if (chosen.isEmpty()) return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  return chosen.split(':').first() == "xcb";
+}
+
+void EnsureDisplay() {
+  if (!PlatformIsX11()) return;
+  const QByteArray display = qgetenv("DISPLAY");
+  if (display.isEmpty()) throw EDisplayUnavailable("cannot open display (DISPLAY is not set)");
+  if (!DisplayOpens(display.constData())) throw EDisplayUnavailable("cannot open display " + display.toStdString());
+}
+
 }  // namespace
 
 // At exit Qt's own statics may already be gone: what Shutdown did not free
@@ -58,6 +100,8 @@ void TApplication::EnsureRunning() {
     InstallDispatcher();
     return;
   }
+  QuietQt();
+  EnsureDisplay();
   LeaveOpenGLOut();
   qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);
   RestartQueue();
@@ -200,6 +244,9 @@ int RunStartUp(const std::function<void()>& startUp) {
   int code = 0;
   try {
     startUp();
+  } catch (const EDisplayUnavailable& e) {
+    PrintLine(e.what());
+    code = 1;
   } catch (const std::exception& e) {
     std::string text = e.what();
     if (!text.empty() && text.back() != '.') text += '.';

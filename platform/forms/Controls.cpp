@@ -383,6 +383,9 @@ void TWinControl::WatchParentWindow() {
     parentHeight_ = r.Height();
   }
   if (parentWatch_) return;
+  // A foreign window tells of its end and its size itself; only our own are looked at.
+  if (!HandleIsOurs(parentWindow_) && WatchForeignWindow(widget_.get(), parentWindow_, [this] { CheckParentWindow(); }))
+    return;
   parentWatch_ = new QTimer(widget_.get());
   QObject::connect(parentWatch_, &QTimer::timeout, widget_.get(), [this] { CheckParentWindow(); });
   parentWatch_->start(250);

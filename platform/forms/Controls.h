@@ -219,9 +219,9 @@ class TWinControl : public TControl {
   // a foreign X11 window (coordinates then lie in its client area).
   HWND ParentWindow() const { return parentWindow_; }
   void SetParentWindow(HWND parent);
-  // Fires when the window given as ParentWindow has changed size, seen
-  // within a quarter of a second. A foreign parent that goes away ends the
-  // program instead.
+  // Fires when the window given as ParentWindow has changed size: a foreign
+  // window's own events tell at once, one of ours is looked at four times a
+  // second. A foreign parent that goes away ends the program instead.
   TNotifyEvent OnParentWindowResize;
 
   int ControlCount() const { return static_cast<int>(controls_.size()); }

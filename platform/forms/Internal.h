@@ -64,11 +64,17 @@ Qt::CursorShape CursorShapeOf(TCursor cursor);
 // Applies Screen.Cursor and the ShowCursor count to the whole program.
 void RefreshGlobalCursor();
 
+// Whether an X display of the name can be opened (true without X support).
+bool DisplayOpens(const char* name);
 // Foreign X11 windows (xcb platform only).
 bool ForeignWindowRect(HWND window, TRect& rect);
 bool ForeignWindowExists(HWND window);
 // The X11 window that the widget's own window lies in; 0 for the root or none.
 HWND ForeignParentOf(QWidget* widget);
+// Runs changed on the main thread, as soon as the window system tells, each
+// time the foreign window goes or changes size or place, for as
+// long as owner lives. False when the window is gone already or there is no X.
+bool WatchForeignWindow(QObject* owner, HWND window, std::function<void()> changed);
 void SetSkipTaskbar(QWidget* window);
 
 // Turns the widget's events into the control's messages.

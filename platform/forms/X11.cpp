@@ -1,9 +1,13 @@
-// Foreign X11 windows: their geometry, their existence, and taskbar hints.
+// The X display and foreign X11 windows: their geometry, their existence, and taskbar hints.
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "platform/forms/Internal.h"
 
@@ -28,7 +32,62 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   std::free(r);
   return atom;
 }
+
+// Tells its owner of each structure event of one foreign window: it went,
+// or it changed size or place. The window system sends these as they
+// happen, so nothing has to look at the window again and again.
+class ForeignWindowWatch : public QObject, public QAbstractNativeEventFilter {
+ public:
+  ForeignWindowWatch(QObject* owner, xcb_window_t window, std::function<void()> changed)
+      : QObject(owner), window_(window), changed_(std::move(changed)) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (WindowOf(event) == window_)
+      // After Qt's own handling of the event, not inside it.
+      QMetaObject::invokeMethod(this, [this] { changed_(); }, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  static xcb_window_t WindowOf(const xcb_generic_event_t* event) {
+    switch (event->response_type & 0x7F) {
+      case XCB_DESTROY_NOTIFY: return reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+      case XCB_CONFIGURE_NOTIFY: return reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window;
+      default: return XCB_NONE;
+    }
+  }
+
+  const xcb_window_t window_;
+  const std::function<void()> changed_;
+};
 }  // namespace
+
+bool WatchForeignWindow(QObject* owner, HWND window, std::function<void()> changed) {
+  xcb_connection_t* c = Connection();
+  if (!c || window == 0 || window > 0xFFFFFFFFu) return false;
+  const auto id = static_cast<xcb_window_t>(window);
+  // Our own selection on the window; its owner's selections stay as they are.
+  const uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+  xcb_generic_error_t* error = xcb_request_check(c, xcb_change_window_attributes_checked(c, id, XCB_CW_EVENT_MASK, mask));
+  if (error) {
+    std::free(error);  // the window is gone already
+    return false;
+  }
+  // Events are handled on this thread, after this returns: none is missed.
+  new ForeignWindowWatch(owner, id, std::move(changed));  // owned by owner
+  return true;
+}
+
+bool DisplayOpens(const char* name) {
+  xcb_connection_t* c = xcb_connect(name, nullptr);
+  const bool ok = xcb_connection_has_error(c) == 0;
+  xcb_disconnect(c);
+  return ok;
+}
 
 bool ForeignWindowRect(HWND window, TRect& rect) {
   xcb_connection_t* c = Connection();
@@ -40,7 +99,8 @@ bool ForeignWindowRect(HWND window, TRect& rect) {
       xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, g->root, 0, 0), nullptr);
   bool ok = false;
   if (t) {
-    rect = Bounds(t->dst_x, t->dst_y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    // An X border lies outside the window: what a child can fill is the window's own size.
+    rect = Bounds(t->dst_x, t->dst_y, g->width, g->height);
     ok = true;
   }
   std::free(t);
@@ -77,6 +137,8 @@ void SetSkipTaskbar(QWidget* window) {
 
 #else
 
+bool DisplayOpens(const char*) { return true; }
+bool WatchForeignWindow(QObject*, HWND, std::function<void()>) { return false; }
 bool ForeignWindowRect(HWND, TRect&) { return false; }
 bool ForeignWindowExists(HWND) { return false; }
 HWND ForeignParentOf(QWidget*) { return 0; }

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -384,7 +385,7 @@ struct ForeignWindow::Connection {
   XConnection x;
 };
 
-ForeignWindow::ForeignWindow(int x, int y, int width, int height, uint32_t rgb)
+ForeignWindow::ForeignWindow(int x, int y, int width, int height, uint32_t rgb, int border)
     : connection_(std::make_unique<Connection>()) {
   xcb_connection_t* c = connection_->x.c;
   if (!connection_->x.Ok()) return;
@@ -392,7 +393,8 @@ ForeignWindow::ForeignWindow(int x, int y, int width, int height, uint32_t rgb)
   const xcb_window_t id = xcb_generate_id(c);
   const uint32_t values[] = {rgb, 1u /* override-redirect: placed where asked */, XCB_EVENT_MASK_EXPOSURE};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, static_cast<int16_t>(x), static_cast<int16_t>(y),
-                    static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    static_cast<uint16_t>(width), static_cast<uint16_t>(height), static_cast<uint16_t>(border),
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
   xcb_map_window(c, id);
   xcb_flush(c);
@@ -415,6 +417,12 @@ void ForeignWindow::Destroy() {
   xcb_connection_t* c = connection_->x.c;
   xcb_destroy_window(c, id_);
   free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  id_ = 0;
+}
+
+void ForeignWindow::Disconnect() {
+  if (!id_) return;
+  xcb_disconnect(std::exchange(connection_->x.c, nullptr));
   id_ = 0;
 }
 

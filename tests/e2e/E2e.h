@@ -99,7 +99,8 @@ std::vector<WindowId> ChildWindows(WindowId window);
 // A plain top-level window of another program, to embed ours into.
 class ForeignWindow {
  public:
-  ForeignWindow(int x, int y, int width, int height, uint32_t rgb = 0x404040);
+  // border: the X border's width, drawn outside the window's own size.
+  ForeignWindow(int x, int y, int width, int height, uint32_t rgb = 0x404040, int border = 0);
   ~ForeignWindow();
   ForeignWindow(const ForeignWindow&) = delete;
   ForeignWindow& operator=(const ForeignWindow&) = delete;
@@ -107,6 +108,8 @@ class ForeignWindow {
   WindowId Id() const { return id_; }
   void Resize(int width, int height);
   void Destroy();
+  // Ends the connection as the death of its program would: the server then destroys the window.
+  void Disconnect();
 
  private:
   struct Connection;

@@ -160,6 +160,26 @@ TEST_F(PreviewEndToEnd, PicturesChangeInsideTheHostOnlyFollowItsSizeAndEndWithIt
   EXPECT_EQ(saver_->WaitExit(5000), std::optional<int>(0)) << saver_->Output();
 }
 
+TEST_F(PreviewEndToEnd, ThePreviewFillsABorderedHostsInsideAndEndsWhenTheHostsProgramDies) {
+  // An X border lies outside the window: the inside is the window's own size.
+  e2e::ForeignWindow host(60, 40, 321, 123, kHostGrey, 1);
+  ASSERT_TRUE(host.Valid());
+  Start(DROWSEL_DEMO_SAVER, {"/p", std::to_string(host.Id())});
+  const TRect inside = Bounds(61, 41, 321, 123);
+  std::optional<TRect> placed;
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (!(placed = PreviewRect(host)) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(placed) << saver_->Output();
+  // Sized once it is shown.
+  while (*placed != inside && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(100ms);
+    if (const auto now = PreviewRect(host)) placed = now;
+  }
+  EXPECT_EQ(*placed, inside);
+  host.Disconnect();
+  EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(0)) << saver_->Output();
+}
+
 TEST_F(PreviewEndToEnd, PictureModeBringsInThePreviewPicture) {
   e2e::ForeignWindow host(50, 50, 160, 120, kHostGrey);
   ASSERT_TRUE(host.Valid());

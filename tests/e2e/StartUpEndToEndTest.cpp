@@ -1,0 +1,87 @@
+// Our programs as a user starts them from a terminal: without a display they
+// say so in one line and end with code 1; with one, Qt's own chatter never
+// reaches the terminal.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/E2e.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+struct Program {
+  const char* path;
+  const char* name;
+};
+const Program kPrograms[] = {{DROWSEL_PROGRAM, "Drowsel"}, {BUG_PROGRAM, "bug"}};
+
+// A display number that no server of this machine serves.
+std::string UnservedDisplay() {
+  int n = 999;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+  return ":" + std::to_string(n);
+}
+
+class StartUpEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = e2e::MakeSaverHome("drowsel-start");
+    ASSERT_FALSE(home_.empty());
+  }
+  void TearDown() override {
+    if (!home_.empty()) fs::remove_all(home_);
+  }
+  std::map<std::string, std::string> Environment() const {
+    return {{"XDG_DATA_HOME", (home_ / "data").string()}, {"XDG_RUNTIME_DIR", (home_ / "run").string()},
+            {"HOME", home_.string()}, {"WAYLAND_DISPLAY", ""}};
+  }
+  fs::path home_;
+};
+
+TEST_F(StartUpEndToEnd, WithoutADisplayEachProgramSaysSoInOneLineAndEndsWithCodeOne) {
+  const std::string unserved = UnservedDisplay();
+  for (const Program& program : kPrograms) {
+    for (const std::string& display : {std::string(), unserved}) {
+      // Qt's X platform, chosen by default or by name.
+      for (const char* platform : {"", "xcb"}) {
+        SCOPED_TRACE(std::string(program.name) + " DISPLAY=" + display + " QT_QPA_PLATFORM=" + platform);
+        auto env = Environment();
+        env["DISPLAY"] = display;
+        env["QT_QPA_PLATFORM"] = platform;
+        auto p = e2e::Process::Start(program.path, {}, env);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->WaitExit(30000), std::optional<int>(1));
+        const std::string shown = display.empty() ? "(DISPLAY is not set)" : display;
+        EXPECT_EQ(p->Output(), std::string(program.name) + ": cannot open display " + shown + "\n");
+      }
+    }
+  }
+}
+
+// QT_MESSAGE_PATTERN marks every line that goes out through Qt's own
+// message output; the engines' own output (Chromium's, ALSA's) is not
+// marked, and is quieted where the engines are started.
+TEST_F(StartUpEndToEnd, AShowWithAFlashItemLetsNoneOfQtsMessagesOut) {
+  auto x = e2e::XServer::Start(800, 600);
+  if (!x) GTEST_SKIP() << "no X server (Xvfb) could be started";
+  auto env = Environment();
+  env["QT_MESSAGE_PATTERN"] = "QT-MESSAGE %{category}: %{message}";
+  auto show = e2e::Process::Start(DROWSEL_DEMO_SAVER, {"/s"}, env);
+  ASSERT_TRUE(show);
+  ASSERT_TRUE(e2e::WaitForWindowOfPid(show->Pid(), 30000)) << show->Output();
+  // The Flash engine starts with the show; its start is what Qt speaks of most.
+  std::this_thread::sleep_for(5s);
+  show->Kill();
+  std::istringstream lines(show->Output());
+  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.find("QT-MESSAGE"), std::string::npos) << line;
+}
+
+}  // namespace
