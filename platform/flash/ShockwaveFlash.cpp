@@ -20,9 +20,9 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
+#include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
 #include "platform/flash/SwfFile.h"
 #include "platform/sys/ProgramFile.h"
 
@@ -63,9 +63,13 @@ void PrepareEngineEnvironment() {
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  TMemoryStream file;
+  try {
+    file.LoadFromFile(path);
+  } catch (const EStreamError&) {
+    return {};
+  }
+  return file.Bytes();
 }
 
 // An empty movie of one frame: the engine's first load, so that the first

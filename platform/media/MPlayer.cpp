@@ -1,10 +1,13 @@
 #include "platform/media/MPlayer.h"
 
+#include <fcntl.h>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -111,6 +114,7 @@ class TMediaPlayer::TDevice {
 
   // Builds the pipeline for path and waits until it stands at the start.
   void Open(const std::string& path) {
+    RefuseUnreadable(path);
     pipeline_ = MakeElement("playbin");
     if (!pipeline_) throw EMCIDeviceError("GStreamer's playbin is not installed");
     GError* error = nullptr;
@@ -241,6 +245,16 @@ class TMediaPlayer::TDevice {
       device.ended_.store(true);
     }
     return GST_BUS_DROP;
+  }
+
+  // GStreamer's file source would wait for ever on a FIFO without a writer;
+  // what it can tell at once (a missing file, a folder) it tells itself.
+  static void RefuseUnreadable(const std::string& path) {
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd >= 0)
+      ::close(fd);
+    else if (errno == ENXIO)
+      throw EMCIDeviceError("Cannot open file \"" + path + "\". " + OpenFailureText(ENXIO));
   }
 
   [[noreturn]] static void Raise(GError* error) {
