@@ -49,7 +49,8 @@ bool RenameFile(const std::string& OldName, const std::string& NewName) {
 }
 
 int OpenRegularFile(const std::string& FileName, int Flags, unsigned Mode) {
-  const int fd = ::open(FileName.c_str(), Flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(Mode));
+  // A terminal named here must not become the program's own either.
+  const int fd = ::open(FileName.c_str(), Flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(Mode));
   if (fd < 0) return -1;
   struct stat st {};
   int refusal = 0;
