@@ -72,10 +72,12 @@ namespace {
 
 // The whole file, read through one descriptor that was checked first.
 std::string ReadOwnerOnlyFile(const std::string& name) {
-  const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = OpenRegularFile(name, O_RDONLY | O_NOFOLLOW);
   if (fd < 0 && errno == ELOOP)
     throw EMailSettingsError("The mail settings file " + name +
                              " is a symbolic link: links are not followed, so that no one else can point it elsewhere.");
+  if (fd < 0 && (errno == ENXIO || errno == EISDIR))
+    throw EMailSettingsError("The mail settings file " + name + " is not a regular file.");
   if (fd < 0) throw EMailSettingsError("The mail settings file " + name + " is missing or cannot be read.");
   std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
     close(*f);
@@ -91,6 +93,20 @@ std::string ReadOwnerOnlyFile(const std::string& name) {
   char buf[4096];
   for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
   return text;
+}
+
+class ELogFileError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// True when today's log is there to be read. Anything but a regular file in
+// its place is refused at once: a FIFO there would hold the window.
+bool LogIsThere(const std::string& log) {
+  if (FileExists(log)) return true;
+  struct stat st {};
+  if (stat(log.c_str(), &st) != 0) return false;
+  throw ELogFileError("The log file " + log + " is not a regular file.");
 }
 
 std::string Required(const std::string& text, const std::string& key) {
@@ -370,10 +386,14 @@ std::string TFrmMain::LogFile() const { return LogFileName(ProgramFolder, Clock(
 
 void TFrmMain::Button1Click(TObject*) {
   const std::string log = LogFile();
-  if (!FileExists(log)) return;
-  SetHeight(438 - FrameHeight());  // 438 with the window manager's frame
-  Panel1->Show();
-  Memo2->Lines().LoadFromFile(log);
+  try {
+    if (!LogIsThere(log)) return;
+    SetHeight(438 - FrameHeight());  // 438 with the window manager's frame
+    Panel1->Show();
+    Memo2->Lines().LoadFromFile(log);
+  } catch (const Exception& e) {
+    MessageBox(Handle(), e.Message(), "Error", MB_OK | MB_ICONERROR);
+  }
 }
 
 void TFrmMain::BtnCancelClick(TObject*) { Application->Terminate(); }
@@ -463,7 +483,7 @@ void TFrmMain::SendOnce(const TMailSettings& settings) {
     m.Subject = ReportTitle;
     m.Body.clear();
     const std::string log = LogFile();
-    if (FileExists(log)) {
+    if (LogIsThere(log)) {
       TStringList lines;
       lines.LoadFromFile(log);
       for (int i = 0; i < lines.Count(); ++i) m.Body.push_back(lines[i]);
@@ -479,6 +499,8 @@ void TFrmMain::SendOnce(const TMailSettings& settings) {
       return;
     }
     Fail(StepOf(e.Failure(), phase), ReasonOf(e));
+  } catch (const ELogFileError& e) {
+    Fail("reading the log", e.Message());
   } catch (const std::exception&) {
     Fail(phase, "The log file could not be read.");
   }

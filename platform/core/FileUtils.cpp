@@ -1,17 +1,28 @@
 #include "platform/core/FileUtils.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/core/Strings.h"
 
+namespace {
+
+bool AnythingAt(const std::string& Path) {
+  struct stat st {};
+  return !Path.empty() && ::stat(Path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
 bool FileExists(const std::string& FileName) {
   struct stat st {};
-  return !FileName.empty() && ::stat(FileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return !FileName.empty() && ::stat(FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& Directory) {
@@ -35,6 +46,28 @@ bool RemoveDir(const std::string& Directory) { return ::rmdir(Directory.c_str())
 
 bool RenameFile(const std::string& OldName, const std::string& NewName) {
   return std::rename(OldName.c_str(), NewName.c_str()) == 0;
+}
+
+int OpenRegularFile(const std::string& FileName, int Flags, unsigned Mode) {
+  // A terminal named here must not become the program's own either.
+  const int fd = ::open(FileName.c_str(), Flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(Mode));
+  if (fd < 0) return -1;
+  struct stat st {};
+  int refusal = 0;
+  if (::fstat(fd, &st) != 0)
+    refusal = errno;
+  else if (!S_ISREG(st.st_mode))
+    refusal = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+  else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    refusal = errno;
+  if (refusal == 0) return fd;
+  ::close(fd);
+  errno = refusal;
+  return -1;
+}
+
+std::string OpenFailureText(int Error) {
+  return Error == ENXIO ? std::string("Not a regular file") : std::string(std::strerror(Error));
 }
 
 long long FileSizeOf(const std::string& FileName) {
@@ -81,7 +114,7 @@ std::string ExcludeTrailingPathDelimiter(const std::string& S) {
 }
 
 std::string ResolveFileCase(const std::string& FileName) {
-  if (FileName.empty() || FileExists(FileName) || DirectoryExists(FileName)) return FileName;
+  if (FileName.empty() || AnythingAt(FileName)) return FileName;
   std::string dir = ExtractFilePath(FileName);
   std::string name = ExtractFileName(FileName);
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());

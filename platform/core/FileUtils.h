@@ -4,7 +4,8 @@
 
 constexpr char PathDelim = '/';
 
-bool FileExists(const std::string& FileName);       // a file, not a folder
+// A regular file (links followed): a folder, a FIFO or a device is no file to read.
+bool FileExists(const std::string& FileName);
 bool DirectoryExists(const std::string& Directory);
 // One level; false when it fails or already exists.
 bool CreateDir(const std::string& Directory);
@@ -27,6 +28,15 @@ std::string ExtractFileExt(const std::string& FileName);
 std::string ChangeFileExt(const std::string& FileName, const std::string& Extension);
 std::string IncludeTrailingPathDelimiter(const std::string& S);
 std::string ExcludeTrailingPathDelimiter(const std::string& S);
+
+// Opens FileName with the open(2) Flags (O_CREAT makes it with Mode) without
+// waiting on it, and keeps it only when the descriptor itself is a regular
+// file: a FIFO without a writer, a device or a folder is refused at once. The
+// descriptor blocks again and closes on exec. -1 with errno on failure:
+// EISDIR for a folder, ENXIO for anything else that is not a regular file.
+int OpenRegularFile(const std::string& FileName, int Flags, unsigned Mode = 0666);
+// The system's text for an open failure; "Not a regular file" for ENXIO.
+std::string OpenFailureText(int Error);
 
 // A missing file looked up again in its folder ignoring ASCII case; the name
 // as given when no single match is there.

@@ -1,13 +1,13 @@
 #include "platform/core/Streams.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/FileUtils.h"
 #include "platform/core/SysUtils.h"
 
 int64_t TStream::Size() {
@@ -54,21 +54,14 @@ int OpenFlags(uint16_t mode) {
 }  // namespace
 
 TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : fileName_(FileName) {
+  // Only regular files: a FIFO or a device named here must not hold the program.
   if ((Mode & fmCreate) == fmCreate) {
-    fd_ = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
+    fd_ = OpenRegularFile(FileName, O_RDWR | O_CREAT | O_TRUNC);
+    if (fd_ < 0) throw EFCreateError("Cannot create file \"" + FileName + "\". " + OpenFailureText(errno));
     return;
   }
-  fd_ = ::open(FileName.c_str(), OpenFlags(Mode) | O_CLOEXEC);
-  if (fd_ >= 0) {
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd_);
-      fd_ = -1;
-      errno = EISDIR;
-    }
-  }
-  if (fd_ < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
+  fd_ = OpenRegularFile(FileName, OpenFlags(Mode));
+  if (fd_ < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + OpenFailureText(errno));
 }
 
 TFileStream::~TFileStream() {

@@ -43,7 +43,8 @@ class TStream : public TObject {
   virtual void SetSize(int64_t NewSize) = 0;
 };
 
-// A file opened or created by name. Open failures raise EFOpenError
+// A regular file opened or created by name (OpenRegularFile: a FIFO, a device
+// or a folder is refused without waiting). Open failures raise EFOpenError
 // "Cannot open file \"%s\". %s", create failures EFCreateError
 // "Cannot create file \"%s\". %s" (the second text is the system's reason).
 class TFileStream : public TStream {

@@ -32,6 +32,8 @@
 #include <iterator>
 #include <tuple>
 
+#include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
 #include "platform/flash/SwfFile.h"
 #include "platform/sys/ProgramFile.h"
 
@@ -148,9 +150,13 @@ void PrepareEngineEnvironment() {
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  TMemoryStream file;
+  try {
+    file.LoadFromFile(path);
+  } catch (const EStreamError&) {
+    return {};
+  }
+  return file.Bytes();
 }
 
 // An empty movie of one frame: the engine's first load, so that the first

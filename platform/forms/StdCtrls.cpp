@@ -6,9 +6,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <fstream>
-#include <iterator>
 
+#include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Internal.h"
@@ -184,9 +183,9 @@ void TMemoLines::SetText(const std::string& text) {
 }
 
 void TMemoLines::LoadFromFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\". No such file or directory");
-  SetText(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  TMemoryStream bytes;
+  bytes.LoadFromFile(fileName);
+  SetText(std::string(bytes.Bytes().begin(), bytes.Bytes().end()));
 }
 
 // ---- TButton ------------------------------------------------------------------

@@ -1,10 +1,12 @@
 // The .bmp reader: 1, 4, 8, 16, 24 and 32 bits, both row orders, BI_RGB and BI_BITFIELDS.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
+#include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "platform/graphics/Dib.h"
 #include "platform/graphics/Picture.h"
@@ -74,22 +76,10 @@ TPixelFormat FormatOf(int bitCount) {
 }
 
 std::string ReadFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\". No such file or directory");
+  TFileStream in(fileName, fmOpenRead | fmShareDenyWrite);
   // In one read: a picture file may be large, and a picture that is refused costs no more than that.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0 || !in) {
-    in.clear();
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw EReadError("Stream read error");
-    return bytes;
-  }
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.read(bytes.data(), size);
-  if (in.bad()) throw EReadError("Stream read error");
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  std::string bytes(static_cast<size_t>(std::max<int64_t>(in.Size(), 0)), '\0');
+  if (!bytes.empty()) in.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   return bytes;
 }
 

@@ -1,11 +1,14 @@
 #include "platform/media/MPlayer.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <ctime>
 #include <cstring>
@@ -153,6 +156,7 @@ class TMediaPlayer::TDevice {
 
   // Builds the pipeline for path and waits until it stands at the start.
   void Open(const std::string& path) {
+    RefuseUnreadable(path);
     pipeline_ = MakeElement("playbin");
     if (!pipeline_) throw EMCIDeviceError("GStreamer's playbin is not installed");
     GError* error = nullptr;
@@ -316,6 +320,16 @@ class TMediaPlayer::TDevice {
     // and so the whole pipeline with its descriptors.
     gst_message_unref(message);
     return GST_BUS_DROP;
+  }
+
+  // GStreamer's file source would wait for ever on a FIFO without a writer;
+  // what it can tell at once (a missing file, a folder) it tells itself.
+  static void RefuseUnreadable(const std::string& path) {
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd >= 0)
+      ::close(fd);
+    else if (errno == ENXIO)
+      throw EMCIDeviceError("Cannot open file \"" + path + "\". " + OpenFailureText(ENXIO));
   }
 
   [[noreturn]] static void Raise(GError* error) {

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/core/FileUtils.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -355,7 +357,9 @@ void TNMSMTP::StartTls() {
   SSL_CTX_set_min_proto_version(l.ctx.get(), TLS1_2_VERSION);
   SSL_CTX_set_verify(l.ctx.get(), SSL_VERIFY_PEER, nullptr);
   SSL_CTX_set_default_verify_paths(l.ctx.get());
-  if (!CaFile.empty() && SSL_CTX_load_verify_locations(l.ctx.get(), CaFile.c_str(), nullptr) != 1)
+  // Only a regular file: OpenSSL would wait for ever on a FIFO's writer.
+  if (!CaFile.empty() &&
+      (!FileExists(CaFile) || SSL_CTX_load_verify_locations(l.ctx.get(), CaFile.c_str(), nullptr) != 1))
     throw ESmtpError(sfTls, "The trusted certificate file could not be read");
   l.ssl.reset(SSL_new(l.ctx.get()));
   l.socketMethod = SocketMethodWithoutSignal();

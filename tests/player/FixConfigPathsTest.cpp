@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,13 +89,37 @@ TEST_F(FixConfigPathsTest, ASecondRunAfterLosingTheFlagChangesNoPath) {
       << "a data folder path is its own bare name only when it has no \\ or :";
 }
 
+// Every write of a byte into a file fails while it lives, as on a full disk.
+class FullDisk {
+ public:
+  FullDisk() {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit none = old_;
+    none.rlim_cur = 0;
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~FullDisk() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  rlimit old_ {};
+  void (*oldHandler_)(int) = nullptr;
+};
+
 TEST_F(FixConfigPathsTest, AFileThatCannotBeWrittenRaisesTheWriterError) {
   PackageFound = 0;
+  WriteText(file, "");
   try {
-    FixConfigPaths("/dev/full");  // reads as empty, every write fails as on a full disk
+    FullDisk full;
+    FixConfigPaths(file);  // reads as empty, every write fails
     FAIL();
   } catch (const EIniFileException& e) {
-    EXPECT_EQ(e.Message(), "Unable to write to /dev/full");
+    EXPECT_EQ(e.Message(), "Unable to write to " + file);
   }
   PackageFound = 1;
   WriteText(file, "[Media]\r\nNumber=1\r\n");

@@ -9,6 +9,7 @@
 #include "platform/core/Streams.h"
 #include "player/SaveFileUnit.h"
 #include "player/Share.h"
+#include "tests/platform/core/NonRegularFiles.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tools/package/PackageWriter.h"
 
@@ -209,6 +210,24 @@ TEST_F(PackageTest, ALinkAtAnEntrysPlaceIsReplacedNotFollowed) {
   }
   EXPECT_EQ(ReadText(DataFolder + "config.dat"), "0123456789");
   EXPECT_EQ(ReadText(DataFolder + "sub"), "ab");
+}
+
+// An entry whose place holds a FIFO or a folder cannot be created: the
+// unpacking fails at once instead of writing into the FIFO for ever.
+TEST_F(PackageTest, AnEntryThatLandsOnAFifoOrAFolderFailsTheUnpackAtOnce) {
+  const std::string big(100 * 1024, 'x');  // more than a pipe holds
+  for (const bool fifo : {true, false}) {
+    const std::string place = DataFolder + "config.dat";
+    std::filesystem::remove_all(place);
+    ASSERT_EQ(fifo ? ::mkfifo(place.c_str(), 0600) : ::mkdir(place.c_str(), 0700), 0);
+    bool unpacked = true;
+    ASSERT_TRUE(ReturnsPromptly(
+        [&] { unpacked = Extract(ProgramWith(big, "1\r\nm.tmp\r\nconfig.dat\r\n" + std::to_string(big.size()))); },
+        place))
+        << fifo;
+    EXPECT_FALSE(unpacked) << fifo;
+    EXPECT_FALSE(FileExists(Marker())) << fifo;
+  }
 }
 
 TEST_F(PackageTest, WriterOutputReadsBack) {

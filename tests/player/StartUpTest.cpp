@@ -100,4 +100,17 @@ TEST_F(StartUpTest, APackageWithConfigIsUnpackedAndFixedOnce) {
             "[Media]\r\nNumber=1\r\nItem0=" + folder + "a.jpg\r\n[IsEdit]\r\nFlag=1\r\n");
 }
 
+// A config.dat that is a FIFO without a writer, or a folder, cannot be
+// opened: the program ends silently as without one, and waits on nothing.
+TEST_F(StartUpTest, AConfigThatIsNoRegularFileEndsSilently) {
+  const std::string saver = MakeSaver("Fifo.scr", {Entry("config.dat", "[Media]\r\nNumber=0\r\n")});
+  for (const bool fifo : {true, false}) {
+    const std::string config = DataFolderOf("Fifo") + "config.dat";
+    std::filesystem::create_directories(DataFolderOf("Fifo"));
+    std::filesystem::remove_all(config);
+    ASSERT_EQ(fifo ? ::mkfifo(config.c_str(), 0600) : ::mkdir(config.c_str(), 0700), 0);
+    EXPECT_EQ(Run(saver, {"/c"}), 0) << fifo;
+  }
+}
+
 }  // namespace

@@ -160,6 +160,31 @@ TEST_F(ControlEndToEnd, ShowsItsItemsDragsByTheTitleOpensItsLinkAndAButtonCloses
   EXPECT_EQ(window_->WaitExit(10000), std::optional<int>(0)) << window_->Output();
 }
 
+// A picture or a scrolling text whose file is a FIFO without a writer in the
+// data folder: the loading stops at that item and the window still comes up.
+TEST_F(ControlEndToEnd, AFifoForAPictureOrATextStillBringsTheWindowUp) {
+  const struct {
+    const char* saver;
+    const char* file;
+    std::string item;
+  } cases[] = {
+      {"Fifo Picture", "pic.jpg", "ItemClass0=TPicture\r\nItemName0=P_1\r\n[P_1]\r\nPic_EdtPicture=C:\\art\\pic.jpg\r\n"},
+      {"Fifo Text", "text.txt",
+       "ItemClass0=TAniText\r\nItemName0=A_1\r\n[A_1]\r\nAniLbl_EdtName=AniLbl_x1\r\nAniLbl_EdtFont=" + kFont +
+           "\r\nAniLbl_ComColor=clRed\r\nAniLbl_EdtText=C:\\art\\text.txt\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saver);
+    const fs::path data = home_ / "data" / "drowsel" / c.saver;
+    fs::create_directories(data);
+    ASSERT_EQ(::mkfifo((data / c.file).c_str(), 0600), 0);
+    Start(c.saver, "[PnlMain]\r\nNoteMain_ComRadcom=1\r\n[PictureText]\r\nNumber=1\r\n" + c.item);
+    EXPECT_TRUE(e2e::WaitForWindowOfPid(window_->Pid(), 15000)) << window_->Output();
+    EXPECT_TRUE(window_->Running());
+    window_.reset();
+  }
+}
+
 TEST_F(ControlEndToEnd, RoamsOverTheScreenAndTheCloseButtonEndsIt) {
   Start("Roaming Saver", "[PnlMain]\r\nNoteMain_ComStart=0\r\nNoteMain_ComAni=1\r\nNoteMain_ComRadcom=0\r\n");
   const auto window = e2e::WaitForWindowOfPid(window_->Pid(), 15000);

@@ -9,6 +9,7 @@
 #include "platform/forms/Dialogs.h"
 #include "player/ControlUnit.h"
 #include "player/RoamUnit.h"
+#include "tests/platform/core/NonRegularFiles.h"
 #include "tests/player/windows/ShowFixture.h"
 
 namespace {
@@ -393,6 +394,49 @@ TEST_F(ControlWindow, BadItemsStopOrAreSkippedWhereTheyShould) {
     EXPECT_TRUE(PumpUntil([] { return FrmControl->Showing(); }));
     FrmControl->Free();
     FrmControl = nullptr;
+  }
+}
+
+// A picture, skin or text file named by a FIFO without a writer, a device or
+// a folder cannot be opened: the loading stops at once at that item with the
+// file's open error, and the window opens. A title icon from one is none.
+TEST_F(ControlWindow, PicturesAndTextsThatAreNoRegularFileStopTheLoadingAtOnce) {
+  TempDir bmps, jpgs;
+  const std::vector<NonRegularFile> skins = MakeNonRegularFiles(bmps, ".bmp"), pictures = MakeNonRegularFiles(jpgs, ".jpg");
+  for (size_t k = 0; k < skins.size(); ++k) {
+    const std::string reason = skins[k].kind == "folder" ? "Is a directory" : "Not a regular file";
+    const struct {
+      const char* item;
+      std::string path;
+      std::vector<std::string> lines;
+    } cases[] = {
+        {"picture", pictures[k].path, Join(Items({"TPicture:P_1", "TBevel:B_1"}), {"[P_1]", "Pic_EdtPicture=" + pictures[k].path})},
+        {"scrolling text", pictures[k].path,
+         Join(Items({"TAniText:A_1", "TBevel:B_1"}),
+              {"[A_1]", "AniLbl_EdtName=AniLbl_x1", std::string("AniLbl_EdtFont=") + kFont, "AniLbl_ComColor=clRed",
+               "AniLbl_EdtText=" + pictures[k].path})},
+        {"skin", skins[k].path, Join(Items({"TSkinPic:S_1", "TBevel:B_1"}), {"[S_1]", "FrmPic_EdtPic=" + skins[k].path})},
+        {"background picture", pictures[k].path,
+         Join(Items({"TSkinPic:S_1", "TBevel:B_1"}), {"[S_1]", "FrmPic_EdtPic=" + pictures[k].path})},
+        {"title icon", "", {"[PnlMain]", "NoteMain_LblIco=" + pictures[k].path}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.item) + " from " + skins[k].kind);
+      boxes.clear();
+      ASSERT_TRUE(ReturnsPromptly([&] { Open(c.lines); }, c.path.empty() ? pictures[k].path : c.path));
+      ASSERT_NE(FrmControl, nullptr);
+      if (c.path.empty()) {
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+      } else {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("Cannot open file \"" + c.path + "\". " + reason), std::string::npos) << boxes[0];
+        EXPECT_EQ(Made("B_1"), nullptr);
+      }
+      FrmControl->Show();
+      EXPECT_TRUE(PumpUntil([] { return FrmControl->Showing(); }));
+      FrmControl->Free();
+      FrmControl = nullptr;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Colors.h"
 #include "player/MainUnit.h"
 #include "player/ShowUnit.h"
+#include "tests/platform/core/NonRegularFiles.h"
 #include "tests/player/windows/ShowFixture.h"
 
 namespace {
@@ -286,6 +287,39 @@ TEST_F(ShowWindow, BackdropIsTheShowsOwnBackground) {
   ASSERT_EQ(b.Height(), Screen->Height());
   EXPECT_EQ(b.ScanLine(b.Height() / 2)[b.Width() / 2] & 0xFFFFFF, kBlue);
   EXPECT_EQ(b.ScanLine(b.Height() - 1)[b.Width() - 1] & 0xFFFFFF, kBlue);
+}
+
+// A FIFO without a writer as a picture, the splash, the background picture or
+// a mask holds nothing: the picture is one that cannot be loaded, and the
+// others count as missing.
+TEST_F(ShowWindow, AFifoAsAPictureSplashBackgroundOrMaskHoldsNothing) {
+  const std::string fifo = Folder() + "fifo.bmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> config = TwoPictures(fifo);
+  config.insert(config.begin() + 1, {"G_CheckBoxSplash=1", "G_EdtSplash=" + fifo, "B_RadioIndex=3", "B_EdtPic=" + fifo});
+  ASSERT_TRUE(ReturnsPromptly(
+      [&] {
+        Start(config);
+        EXPECT_TRUE(PumpUntil([&] { return ShowsItem(1); }));
+      },
+      fifo));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Cannot open file \"" + fifo + "\". Not a regular file"), std::string::npos) << boxes[0];
+  EXPECT_EQ(FrmShow, nullptr);
+  Application->Shutdown();
+
+  boxes.clear();
+  const std::string mask = Folder() + "soft.jpg";
+  ASSERT_EQ(::mkfifo(mask.c_str(), 0600), 0);
+  config = TwoPictures(WritePicture("red.bmp", 40, 30, kRed));
+  config.insert(config.begin() + 1, {"I_CheckMask=1", "I_ImgMask=soft;"});
+  ASSERT_TRUE(ReturnsPromptly(
+      [&] {
+        Start(config);
+        EXPECT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 1; }));
+      },
+      mask));
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
