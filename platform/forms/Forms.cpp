@@ -81,13 +81,13 @@ void TForm::ApplyWindowFlags() {
   if (wasVisible) w->show();
 }
 
-// A single border is fixed: the size hints let the window manager neither
-// resize nor maximise it; only the program changes its size.
 void TForm::ReleaseSize() {
   Widget()->setMinimumSize(0, 0);
   Widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
+// A single border is fixed: the size hints let the window manager neither
+// resize nor maximise it; only the program changes its size.
 void TForm::HoldSize() {
   ReleaseSize();
   if (borderStyle_ == bsSingle && !ParentWindow()) Widget()->setFixedSize(std::max(Width(), 0), std::max(Height(), 0));

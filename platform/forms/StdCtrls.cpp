@@ -196,7 +196,7 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, std::make_unique<QPus
   QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] {
     Guarded([this] { Click(); });
   });
-  static_cast<QPushButton*>(Widget())->setFont(ToQFont(Font()));
+  ApplyFont();
 }
 
 TButton::~TButton() { QObject::disconnect(Widget(), nullptr, nullptr, nullptr); }
@@ -212,8 +212,10 @@ void TButton::Click() {
   TWinControl::Click();
 }
 
+void TButton::ApplyFont() { static_cast<QPushButton*>(Widget())->setFont(ToQFont(Font())); }
+
 void TButton::Changed() {
-  static_cast<QPushButton*>(Widget())->setFont(ToQFont(Font()));
+  ApplyFont();
   TWinControl::Changed();
 }
 

@@ -94,6 +94,9 @@ class TButton : public TWinControl {
   void Click() override;
   void WndProc(TMessage& message) override;
   void Changed() override;  // the caption takes the control's font
+
+ private:
+  void ApplyFont();
 };
 
 class TGroupBox : public TCustomControl {
