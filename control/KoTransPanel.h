@@ -23,8 +23,9 @@ class TKoTransPanel : public TPanel {
 // window, with the parent's point (Left, Top) at the canvas's (0, 0) and
 // nothing outside the parent's client area. Nothing without a parent.
 void PaintParentBehind(TCanvas& Canvas, TControl& Control);
-// The same over a fresh bitmap of the control's size, then one copy onto
-// Target: the look of both see-through panels.
+// The same over a fresh bitmap, then one copy onto Target: the look of both
+// see-through panels. The bitmap covers the part of the control that Target
+// can take, so a control far larger than its window costs no more.
 void PaintBackgroundThrough(TCanvas& Target, TControl& Control, bool Transparent);
 // Tells the control's window whether it shows its parent's image (and so
 // must be painted again when it moves).
