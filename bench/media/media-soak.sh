@@ -14,7 +14,7 @@ build=${2:-build/ci}
 ((minutes >= 3)) || { echo "media-soak: at least 3 minutes" >&2; exit 2; }
 cmake --build "$build" --target Drowsel drowsel-pack >/dev/null
 
-work=$(mktemp -d)
+work=$(mktemp -d /tmp/drowsel-media-soak-XXXXXX)
 show=
 trap '[[ -n $show ]] && kill "$show" 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data" HOME="$work" XDG_RUNTIME_DIR="$work/run"

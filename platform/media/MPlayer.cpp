@@ -12,6 +12,7 @@
 #include <climits>
 #include <ctime>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -31,8 +32,9 @@ constexpr UINT WM_VIDEOFRAME = WM_USER + 0x3A1;
 // the bus, and then nothing happens any more.
 constexpr gint64 kStateTimeoutUs = 30 * G_USEC_PER_SEC;
 constexpr gint64 kSilenceTimeoutUs = 2 * G_USEC_PER_SEC;
-// Processor time of the other threads that counts as the pipeline's work.
-constexpr gint64 kWorkQuantumUs = 50 * 1000;
+// Processor time of the other threads that counts as the pipeline's work
+// when taken within the silence limit: a tenth of one core.
+constexpr gint64 kWorkQuantumUs = kSilenceTimeoutUs / 10;
 constexpr GstClockTime kStatePoll = 20 * GST_MSECOND;
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -145,6 +147,7 @@ class TMediaPlayer::TDevice {
   ~TDevice() {
     if (!pipeline_) return;
     gst_element_set_state(pipeline_, GST_STATE_NULL);
+    watch_.Settle();
     if (GstBus* bus = gst_element_get_bus(pipeline_)) {
       gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
       gst_object_unref(bus);
@@ -240,21 +243,22 @@ class TMediaPlayer::TDevice {
   }
 
   // Every pad of every element the pipeline takes in reports what passes it
-  // as progress: a decoder may work for seconds between two messages.
+  // as progress: a decoder may work for seconds between two messages. The
+  // pads pass nothing once the pipeline has stopped, before the device goes.
   void WatchPads() {
     g_signal_connect(pipeline_, "deep-element-added", G_CALLBACK(&TDevice::OnElementAdded), this);
   }
-  static void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data) {
-    gst_element_foreach_pad(element, &TDevice::WatchPad, data);
-    g_signal_connect(element, "pad-added", G_CALLBACK(&TDevice::OnPadAdded), data);
+  static void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer device) {
+    gst_element_foreach_pad(element, &TDevice::WatchPad, device);
+    g_signal_connect(element, "pad-added", G_CALLBACK(&TDevice::OnPadAdded), device);
   }
-  static void OnPadAdded(GstElement* element, GstPad* pad, gpointer data) { WatchPad(element, pad, data); }
-  static gboolean WatchPad(GstElement*, GstPad* pad, gpointer data) {
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_DATA_BOTH, &TDevice::OnPadData, data, nullptr);
+  static void OnPadAdded(GstElement* element, GstPad* pad, gpointer device) { WatchPad(element, pad, device); }
+  static gboolean WatchPad(GstElement*, GstPad* pad, gpointer device) {
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_DATA_BOTH, &TDevice::OnPadData, device, nullptr);
     return TRUE;
   }
-  static GstPadProbeReturn OnPadData(GstPad*, GstPadProbeInfo*, gpointer data) {
-    static_cast<TDevice*>(data)->watch_.Progress(g_get_monotonic_time());
+  static GstPadProbeReturn OnPadData(GstPad*, GstPadProbeInfo*, gpointer device) {
+    static_cast<TDevice*>(device)->watch_.Progress(g_get_monotonic_time());
     return GST_PAD_PROBE_OK;
   }
 

@@ -16,23 +16,32 @@ class TProgressWatch {
   void Start(int64_t now, int64_t workDone) {
     start_ = now;
     workMark_ = workDone;
+    workMarkAt_ = now;
     last_.store(now);
   }
-  void Progress(int64_t now) { last_.store(now, std::memory_order_relaxed); }
-  // The processor time the other threads have taken so far: each quantum of
-  // it counts as progress, less (a sound playing beside) does not.
+  // Each report takes over from the one before it, so that a read of the last
+  // one (Settle) comes after all of them.
+  void Progress(int64_t now) { last_.exchange(now, std::memory_order_acq_rel); }
+  // Once nothing reports any more, e.g. before the watch goes.
+  void Settle() const { last_.load(std::memory_order_acquire); }
+  // The processor time the other threads have taken so far: a quantum of it
+  // within one silence limit counts as progress; less (a sound playing
+  // beside, the program's other threads) does not.
   void Worked(int64_t now, int64_t workDone) {
-    if (workDone - workMark_ < workQuantum_) return;
+    if (workDone - workMark_ >= workQuantum_)
+      Progress(now);
+    else if (now - workMarkAt_ <= silenceLimit_)
+      return;
     workMark_ = workDone;
-    Progress(now);
+    workMarkAt_ = now;
   }
   bool Expired(int64_t now) const {
-    return now - start_ > overallLimit_ || now - last_.load(std::memory_order_relaxed) > silenceLimit_;
+    return now - start_ > overallLimit_ || now - last_.load(std::memory_order_acquire) > silenceLimit_;
   }
 
  private:
   const int64_t silenceLimit_, overallLimit_, workQuantum_;
   int64_t start_ = 0;
-  int64_t workMark_ = 0;
+  int64_t workMark_ = 0, workMarkAt_ = 0;
   std::atomic<int64_t> last_{0};
 };

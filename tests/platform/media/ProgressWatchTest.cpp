@@ -18,7 +18,7 @@ struct TPipeline {
 
 // A wait polled every 20 ms on a clock the test drives: when does it give up?
 int64_t GivesUpAtMs(const TPipeline& p) {
-  TProgressWatch watch(2000 * kMs, 30000 * kMs, 50 * kMs);
+  TProgressWatch watch(2000 * kMs, 30000 * kMs, 200 * kMs);
   watch.Start(0, 0);
   size_t next = 0;
   for (int64_t t = 0; t <= 60000; t += 20) {
@@ -47,8 +47,10 @@ TEST(ProgressWatch, GivesUpOnAStoppedPipelineNotOnASlowOne) {
       // A decoder over its first large frame on a busy machine: 5 s without a
       // word, at a quarter of a core.
       {"silent but working", {{100, 5100}, 250, 5100}, 7120},
-      // A track playing beside a stopped pipeline takes a little of the processor.
+      // A track playing beside a stopped pipeline, or the program's other
+      // threads, take a little of the processor.
       {"stopped beside a sound", {{100}, 10, 60000}, 2120},
+      {"stopped beside busy threads", {{100}, 90, 60000}, 2120},
       {"going for ever", {Every(500, 60000)}, 30020},
   };
   for (const Case& c : cases) EXPECT_EQ(GivesUpAtMs(c.pipeline), c.givesUpAtMs) << c.what;

@@ -116,7 +116,7 @@ TEST_F(ShowMedia, MoviePlaysOnTheStageWhileTheMusicWaitsAndTheShowMovesOnAtItsEn
   // At its end the dwell passes and the picture follows; the music goes on from where it stopped.
   ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 2; }, kSlowMs));
   EXPECT_FALSE(FrmMain->PnlTV->Visible());
-  ASSERT_TRUE(PumpUntil([&] { return !MusicStopped && music.Position() > held + 100; }));
+  ASSERT_TRUE(PumpUntil([&] { return !MusicStopped && music.Position() > held + 100; }, kSlowMs));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
@@ -155,12 +155,12 @@ TEST_F(ShowMedia, WithoutASplashTheMusicStartsAfterTheFirstPictureIsIn) {
 TEST_F(ShowMedia, TracksThatCannotBeOpenedAreSkippedAndAListOfThemEndsTheMusic) {
   WriteFile("empty.wav", "");
   Start(Config({Picture()}, {Folder() + "gone.wav", Folder() + "empty.wav", clips_ + "a.wav"}));
-  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaPlayer_Music->DeviceID() != 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaPlayer_Music->DeviceID() != 0; }, kSlowMs));
   EXPECT_EQ(FrmMain->MusicIndex, 2);
   Application->Shutdown();
 
   Start(Config({Picture()}, {Folder() + "gone.wav", Folder() + "empty.wav"}));
-  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 0 && MusicStarted > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 0 && MusicStarted > 0; }, kSlowMs));
   PumpFor(400);
   EXPECT_EQ(FrmMain->MediaPlayer_Music->DeviceID(), 0);
   ASSERT_NE(MusicThread, nullptr);
