@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -211,32 +210,53 @@ class FlashPage : public QWebEnginePage {
   TShockwaveFlash& control_;
 };
 
+using TMovieBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+// Reads a movie held in memory, sharing it rather than copying it.
+class MovieDevice : public QIODevice {
+ public:
+  MovieDevice(TMovieBytes movie, QObject* parent) : QIODevice(parent), movie_(std::move(movie)) {
+    open(QIODevice::ReadOnly);
+  }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return static_cast<qint64>(movie_->size()); }
+
+ protected:
+  qint64 readData(char* data, qint64 most) override {
+    const qint64 left = size() - pos(), take = std::min(most, left);
+    if (take <= 0) return left == 0 ? -1 : 0;
+    std::copy_n(movie_->data() + pos(), take, data);
+    return take;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  TMovieBytes movie_;
+};
+
 // Serves the movie now loaded to the page from memory: no copy of it
 // passes through a script.
 class MovieServer : public QWebEngineUrlSchemeHandler {
  public:
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-  void Serve(int load, QByteArray movie) {
+  void Serve(int load, TMovieBytes movie) {
     load_ = load;
     movie_ = std::move(movie);
   }
-  void Forget() { movie_ = QByteArray(); }
+  void Forget() { movie_.reset(); }
   static QString Address(int load) { return QStringLiteral("%1:%2").arg(kMovieScheme).arg(load); }
 
   void requestStarted(QWebEngineUrlRequestJob* job) override {
-    if (job->requestUrl().toString() != Address(load_) || movie_.isNull()) {
+    if (job->requestUrl().toString() != Address(load_) || !movie_) {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
     }
-    auto* body = new QBuffer(job);  // shares the bytes, lives as long as the job
-    body->setData(movie_);
-    body->open(QIODevice::ReadOnly);
-    job->reply("application/x-shockwave-flash", body);
+    job->reply("application/x-shockwave-flash", new MovieDevice(movie_, job));  // lives as long as the job
   }
 
  private:
   int load_ = -1;
-  QByteArray movie_;
+  TMovieBytes movie_;
 };
 
 // Paints the control's graphic children (a caption) over the movie. Each is
@@ -386,7 +406,7 @@ class FlashView : public QWidget {
     if (pageReady_) page_->runJavaScript(script);
   }
   // The movie to play as load, fetched by the page with the options given.
-  void LoadMovie(int load, QByteArray movie, const QString& options) {
+  void LoadMovie(int load, TMovieBytes movie, const QString& options) {
     server_->Serve(load, std::move(movie));
     Run(QStringLiteral("drowselLoad(%1,'%2',%3,%4)").arg(load).arg(MovieServer::Address(load)).arg(options).arg(
         fitsWhole_ ? "true" : "false"));
@@ -536,9 +556,7 @@ void TShockwaveFlash::PageReady() {
   if (!movieBytes_.empty()) {
     QueueLoad();
   } else {
-    const std::vector<uint8_t> warm = WarmUpMovie();
-    view_->LoadMovie(kWarmUpLoad, QByteArray(reinterpret_cast<const char*>(warm.data()), static_cast<qsizetype>(warm.size())),
-                     QStringLiteral("{}"));
+    view_->LoadMovie(kWarmUpLoad, std::make_shared<const std::vector<uint8_t>>(WarmUpMovie()), QStringLiteral("{}"));
   }
 }
 
@@ -600,15 +618,13 @@ void TShockwaveFlash::SendLoad() {
   if (!loadQueued_) return;
   loadQueued_ = false;
   if (!view_->pageReady_ || movieBytes_.empty()) return;  // sent when the page is up
-  std::vector<uint8_t> reported;
-  if (!actionScript3_) reported = WithFrameReports(movieBytes_, start_);
-  const std::vector<uint8_t>& bytes = actionScript3_ ? movieBytes_ : reported;
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(actionScript3_ ? movieBytes_
+                                                                           : WithFrameReports(movieBytes_, start_));
   // Opaque always: without a colour of its own the control shows the movie's.
   const QString options = QStringLiteral("{backgroundColor:%1,wmode:'opaque',quality:%2}")
                               .arg(JsColor(backgroundColor_))
                               .arg(JsQuality(quality_));
-  view_->LoadMovie(load_, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
-                   options);
+  view_->LoadMovie(load_, std::move(bytes), options);
 }
 
 void TShockwaveFlash::Refit() {

@@ -111,13 +111,20 @@ std::optional<TSwfRect> ReadSwfRect(TSwfBytes Bytes) {
 
 std::vector<uint8_t> InflateSwfBody(TSwfBytes Body, size_t Limit) {
   std::vector<uint8_t> out;
+  InflateSwfBodyOnto(out, Body, Limit);
+  return out;
+}
+
+void InflateSwfBodyOnto(std::vector<uint8_t>& out, TSwfBytes Body, size_t Limit, size_t Expected) {
+  out.reserve(out.size() + std::min(Expected, Limit));
+  const size_t start = out.size();
   z_stream z{};
   if (inflateInit(&z) != Z_OK) throw ESwfError("The compressed movie cannot be read");
   z.next_in = const_cast<Bytef*>(Body.data());
   constexpr size_t kChunk = 1 << 16;
   size_t fed = 0;
   int rc = Z_OK;
-  while (out.size() < Limit && rc == Z_OK) {
+  while (out.size() - start < Limit && rc == Z_OK) {
     if (z.avail_in == 0) {
       const size_t take = std::min<size_t>(Body.size() - fed, std::numeric_limits<uInt>::max());
       if (take == 0) break;  // the stream stops early: what came out is all there is
@@ -125,7 +132,7 @@ std::vector<uint8_t> InflateSwfBody(TSwfBytes Body, size_t Limit) {
       z.avail_in = static_cast<uInt>(take);
       fed += take;
     }
-    const size_t before = out.size(), room = std::min(kChunk, Limit - before);
+    const size_t before = out.size(), room = std::min(kChunk, Limit - (before - start));
     out.resize(before + room);
     z.next_out = out.data() + before;
     z.avail_out = static_cast<uInt>(room);
@@ -135,7 +142,6 @@ std::vector<uint8_t> InflateSwfBody(TSwfBytes Body, size_t Limit) {
   }
   inflateEnd(&z);
   if (rc != Z_OK && rc != Z_STREAM_END) throw ESwfError("The compressed movie is damaged");
-  return out;
 }
 
 bool IsFws(TSwfBytes File) { return HasSignature(File, 'F'); }
@@ -163,8 +169,8 @@ std::optional<std::vector<uint8_t>> InflatedSwf(TSwfBytes File, size_t Limit) {
   std::vector<uint8_t> out(File.begin(), File.begin() + kHeaderSize);
   out[0] = 'F';
   if (IsCws(File)) {
-    const std::vector<uint8_t> body = InflateSwfBody(File.subspan(kHeaderSize), Limit);
-    out.insert(out.end(), body.begin(), body.end());
+    // Inflated in place, room made at once for the length the file gives.
+    InflateSwfBodyOnto(out, File.subspan(kHeaderSize), Limit, U32(File, 4));
   } else {
     out.insert(out.end(), File.begin() + kHeaderSize, File.begin() + static_cast<std::ptrdiff_t>(
                                                                         std::min(File.size(), kHeaderSize + Limit)));

@@ -43,6 +43,8 @@ std::optional<TSwfRect> ReadSwfRect(TSwfBytes Bytes);
 // Inflates the zlib stream Body until Limit bytes came out or it ended;
 // raises ESwfError when it does not inflate that far.
 std::vector<uint8_t> InflateSwfBody(TSwfBytes Body, size_t Limit);
+// The same, appended to Out, with room made at once for Expected bytes (at most Limit).
+void InflateSwfBodyOnto(std::vector<uint8_t>& Out, TSwfBytes Body, size_t Limit, size_t Expected = 0);
 // "FWS" or "CWS" at the start.
 bool IsFws(TSwfBytes File);
 bool IsCws(TSwfBytes File);

@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kTwips = 20;
 constexpr uint16_t kTagEnd = 0, kTagShowFrame = 1, kTagDefineShape = 2, kTagSetBackgroundColor = 9,
-                   kTagDoAction = 12, kTagPlaceObject2 = 26, kTagFileAttributes = 69;
-constexpr uint16_t kShapeId = 1, kDepth = 1;
+                   kTagDoAction = 12, kTagPlaceObject2 = 26, kTagFileAttributes = 69, kTagDefineBinaryData = 87;
+constexpr uint16_t kShapeId = 1, kPaddingId = 2, kDepth = 1;
 
 class BitWriter {
  public:
@@ -147,6 +147,13 @@ std::vector<uint8_t> WriteSwf(const TSwfMovie& m) {
   PutRgb(bg, m.Background);
   Append(body, Tag(kTagSetBackgroundColor, bg));
   Append(body, Shape(m));
+  if (m.Padding > 0) {
+    std::vector<uint8_t> data;
+    PutU16(data, kPaddingId);
+    PutU32(data, 0);  // reserved
+    data.resize(data.size() + m.Padding);
+    Append(body, Tag(kTagDefineBinaryData, data));
+  }
   for (int f = 0; f < m.Frames; ++f) {
     Append(body, Place(m, f));
     if (!m.ActionScript3 && (f == m.StopAt || (m.StopAtEnd && f == m.Frames - 1)))

@@ -1,6 +1,7 @@
 #pragma once
 // Writes small SWF movies for the tests and the demo: a filled rectangle that
 // moves across the stage, one step a frame, over a background colour.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct TSwfMovie {
   uint32_t ShapeColor = 0xFF8000; // 0xRRGGBB
   int ShapeWidth = 80, ShapeHeight = 80;
   int StepX = 8;                  // pixels the shape moves right each frame
+  size_t Padding = 0;             // bytes of binary data the movie carries and never uses
 };
 
 std::vector<uint8_t> WriteSwf(const TSwfMovie& Movie);

@@ -1,6 +1,6 @@
 // drowsel-swf <file> [--width N] [--height N] [--frames N] [--rate R] [--version N]
 //   [--cws] [--as3] [--stop-at N] [--stop-at-end] [--shape RRGGBB] [--background RRGGBB]
-//   [--shape-size N] [--step N]
+//   [--shape-size N] [--step N] [--padding BYTES]
 // Writes a movie of a rectangle moving across the stage.
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     else if (a == "--background") m.Background = static_cast<uint32_t>(std::strtoul(next(), nullptr, 16));
     else if (a == "--shape-size") m.ShapeWidth = m.ShapeHeight = std::atoi(next());
     else if (a == "--step") m.StepX = std::atoi(next());
+    else if (a == "--padding") m.Padding = std::strtoull(next(), nullptr, 10);
     else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
