@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* kSettings =
     "[Mail]\nMailServer=127.0.0.1\nMailAccount=reporter\nMailPassword=c2VjcmV0\n"
-    "MailSender=reporter@example.org\nMailRecipient=bugs@example.org\nMailSecurity=none\n";
+    "MailSender=reporter@example.org\nMailRecipient=bugs@example.org\n";
 
 TEST(MailSettingsFile, ThatIsNoRegularFileIsRefusedAtOnce) {
   TempDir dir;
@@ -40,7 +41,7 @@ TEST(MailSettingsFile, ThatIsNoRegularFileIsRefusedAtOnce) {
   }
 }
 
-struct TodaysLog : ::testing::Test {
+struct BugWindow : ::testing::Test {
   TempDir dir;
   std::unique_ptr<TFrmMain> form;
   std::vector<std::string> boxes;
@@ -66,6 +67,10 @@ struct TodaysLog : ::testing::Test {
     form->TimeOut = 2000;
     form->ReportTitle = "CrashinModule";
   }
+  void Settings(int port, const std::string& extra) {
+    WriteText(form->SettingsFile, std::string(kSettings) + "MailPort=" + std::to_string(port) + "\n" + extra);
+    ::chmod(form->SettingsFile.c_str(), 0600);
+  }
   // Today's log becomes the file given, which moves to its place.
   std::string PutAsLog(const NonRegularFile& f) {
     const std::string log = dir.File("log/20261214.txt");
@@ -75,7 +80,7 @@ struct TodaysLog : ::testing::Test {
   }
 };
 
-TEST_F(TodaysLog, ThatIsNoRegularFileIsRefusedBySeeErrorsAndBySend) {
+TEST_F(BugWindow, ATodaysLogThatIsNoRegularFileIsRefusedBySeeErrorsAndBySend) {
   for (const NonRegularFile& f : MakeNonRegularFiles(dir)) {
     SCOPED_TRACE(f.kind);
     const std::string log = PutAsLog(f);
@@ -91,14 +96,28 @@ TEST_F(TodaysLog, ThatIsNoRegularFileIsRefusedBySeeErrorsAndBySend) {
     EXPECT_FALSE(form->Panel1->Visible());
 
     ScriptedPeer peer({});
-    WriteText(form->SettingsFile, std::string(kSettings) + "MailPort=" + std::to_string(peer.Port()) + "\n");
-    ::chmod(form->SettingsFile.c_str(), 0600);
+    Settings(peer.Port(), "MailSecurity=none\n");
     boxes.clear();
     ASSERT_TRUE(ReturnsPromptly([&] { form->SendReport(); }, log));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("reading the log"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find(refusal), std::string::npos) << boxes[0];
     for (const std::string& line : peer.Lines()) EXPECT_NE(line, "DATA");
+  }
+}
+
+// The trusted certificates that bug.ini names: the secure connection fails at
+// once, before OpenSSL could wait on the file.
+TEST_F(BugWindow, ATrustedCertificateFileThatIsNoRegularFileIsRefusedAtOnce) {
+  for (const NonRegularFile& f : MakeNonRegularFiles(dir, ".pem")) {
+    SCOPED_TRACE(f.kind);
+    NewForm();
+    ScriptedPeer peer(std::map<std::string, std::string>{{"STARTTLS", "220 go ahead"}});
+    Settings(peer.Port(), "MailSecurity=starttls\nMailCaFile=" + f.path + "\n");
+    boxes.clear();
+    ASSERT_TRUE(ReturnsPromptly([&] { form->SendReport(); }, dir.File("fifo.pem")));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("The trusted certificate file could not be read"), std::string::npos) << boxes[0];
   }
 }
 
