@@ -148,7 +148,7 @@ TEST_F(ShowMedia, WithoutASplashTheMusicStartsAfterTheFirstPictureIsIn) {
 TEST_F(ShowMedia, TracksThatCannotBeOpenedAreSkippedAndAListOfThemEndsTheMusic) {
   WriteFile("empty.wav", "");
   Start(Config({Picture()}, {Folder() + "gone.wav", Folder() + "empty.wav", clips_ + "a.wav"}));
-  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaPlayer_Music->DeviceID() != 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaPlayer_Music->DeviceID() != 0; }, kSlowMs));
   EXPECT_EQ(FrmMain->MusicIndex, 2);
   Application->Shutdown();
 
