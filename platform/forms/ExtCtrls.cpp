@@ -83,7 +83,9 @@ void TTimer::Restart() {
 }
 
 void TTimer::Fire() {
-  if (!OnTimer || (ComponentState() & csDestroying)) return;
+  // Once the program is to end, the loop dispatches nothing more of its own:
+  // a tick that waits behind the exit input starts no further item.
+  if (!OnTimer || (ComponentState() & csDestroying) || Application->Terminated()) return;
   MSG tick{handle_, WM_TIMER, kTimerId, 0};
   if (MessageHandledByHook(tick)) return;
   Guarded([this] { OnTimer(this); });

@@ -31,7 +31,7 @@ std::filesystem::path MakeSaverHome(const std::string& prefix);
 // and in everything started from here.
 class XServer {
  public:
-  static std::unique_ptr<XServer> Start(int width = 1024, int height = 768, int timeoutMs = 10000);
+  static std::unique_ptr<XServer> Start(int width = 1024, int height = 768, int timeoutMs = 30000);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

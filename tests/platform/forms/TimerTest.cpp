@@ -85,4 +85,18 @@ TEST(Timer, FiresInsideAModalLoop) {
   EXPECT_GE(ticks, 3);
 }
 
+// A tick due behind the exit input, as a dwell that ends with the key: the
+// loop that ends after it fires none of ours.
+TEST(Timer, FiresNoMoreOnceTheProgramIsToEnd) {
+  {
+    CountingTimer t(1);
+    ASSERT_TRUE(PumpUntil([&] { return t.fired >= 1; }));
+    Application->Terminate();
+    const int before = t.fired;
+    PumpFor(100);
+    EXPECT_EQ(t.fired, before);
+  }
+  Application->Shutdown();  // a fresh application for the tests after this one
+}
+
 }  // namespace

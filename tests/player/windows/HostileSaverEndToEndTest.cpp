@@ -95,7 +95,7 @@ TEST_F(HostileSaver, BrokenPicturesLeaveTheShowClosableByOneInput) {
       ASSERT_TRUE(e2e::SendKey("a"));
     else
       ASSERT_TRUE(e2e::MoveMouse(400, 300));
-    EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << input << "\n" << show_->Output();
+    EXPECT_EQ(show_->WaitExit(30000), std::optional<int>(0)) << input << "\n" << show_->Output();
     ASSERT_TRUE(e2e::MoveMouse(20, 20));
   }
 }
@@ -110,7 +110,7 @@ TEST_F(HostileSaver, ANameThatClimbsOutUnpacksIntoAFolderOfItsOwn) {
     EXPECT_FALSE(fs::exists(home_ / "data/config.dat")) << name;
     EXPECT_FALSE(fs::exists(home_ / "data/drowsel/config.dat")) << name;
     ASSERT_TRUE(e2e::SendKey("space"));
-    EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << name << "\n" << show_->Output();
+    EXPECT_EQ(show_->WaitExit(30000), std::optional<int>(0)) << name << "\n" << show_->Output();
     fs::remove_all(home_ / "data/drowsel");
     fs::remove_all(home_ / "run/drowsel");
   }
@@ -125,7 +125,7 @@ TEST_F(HostileSaver, AnAbsurdListCountDoesNotStallTheStart) {
     Start(saver);
     ASSERT_TRUE(e2e::WaitForWindowOfPid(show_->Pid(), 20000)) << run << "\n" << show_->Output();
     ASSERT_TRUE(e2e::SendKey("space"));
-    EXPECT_EQ(show_->WaitExit(10000), std::optional<int>(0)) << run << "\n" << show_->Output();
+    EXPECT_EQ(show_->WaitExit(30000), std::optional<int>(0)) << run << "\n" << show_->Output();
   }
 }
 

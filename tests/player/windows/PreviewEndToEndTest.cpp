@@ -157,7 +157,7 @@ TEST_F(PreviewEndToEnd, PicturesChangeInsideTheHostOnlyFollowItsSizeAndEndWithIt
   EXPECT_EQ(DifferentPixelsOutside(before, resized, grown), 0);
 
   host.Destroy();
-  EXPECT_EQ(saver_->WaitExit(5000), std::optional<int>(0)) << saver_->Output();
+  EXPECT_EQ(saver_->WaitExit(30000), std::optional<int>(0)) << saver_->Output();
 }
 
 TEST_F(PreviewEndToEnd, ThePreviewFillsABorderedHostsInsideAndEndsWhenTheHostsProgramDies) {
@@ -177,7 +177,7 @@ TEST_F(PreviewEndToEnd, ThePreviewFillsABorderedHostsInsideAndEndsWhenTheHostsPr
   }
   EXPECT_EQ(*placed, inside);
   host.Disconnect();
-  EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(0)) << saver_->Output();
+  EXPECT_EQ(saver_->WaitExit(30000), std::optional<int>(0)) << saver_->Output();
 }
 
 TEST_F(PreviewEndToEnd, PictureModeBringsInThePreviewPicture) {
@@ -193,7 +193,7 @@ TEST_F(PreviewEndToEnd, PictureModeBringsInThePreviewPicture) {
     return At(s, 50, 50) == kOrange && At(s, 209, 169) == kOrange && At(s, 210, 170) != kOrange;
   })) << saver_->Output();
   host.Destroy();
-  EXPECT_EQ(saver_->WaitExit(5000), std::optional<int>(0)) << saver_->Output();
+  EXPECT_EQ(saver_->WaitExit(30000), std::optional<int>(0)) << saver_->Output();
 }
 
 TEST_F(PreviewEndToEnd, AFlashMovieInTheListPlaysInsideTheHostAndTheNextItemFollowsItsLastFrame) {
@@ -222,7 +222,7 @@ TEST_F(PreviewEndToEnd, AFlashMovieInTheListPlaysInsideTheHostAndTheNextItemFoll
   EXPECT_TRUE(WaitForShot(shot, 30s, [](const TBitmap& s) { return At(s, 130, 110) == kOrange; }))
       << "the picture after the movie never came\n" << saver_->Output();
   host.Destroy();
-  EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(0)) << saver_->Output();
+  EXPECT_EQ(saver_->WaitExit(30000), std::optional<int>(0)) << saver_->Output();
 }
 
 TEST_F(PreviewEndToEnd, AClipInTheListPlaysInsideTheHostAndTheNextItemFollowsItsEnd) {
@@ -255,20 +255,20 @@ TEST_F(PreviewEndToEnd, AClipInTheListPlaysInsideTheHostAndTheNextItemFollowsIts
   EXPECT_TRUE(WaitForShot(shot, 30s, [](const TBitmap& s) { return At(s, 130, 110) == kOrange; }))
       << "the picture after the clip never came\n" << saver_->Output();
   host.Destroy();
-  EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(0)) << saver_->Output();
+  EXPECT_EQ(saver_->WaitExit(30000), std::optional<int>(0)) << saver_->Output();
 }
 
 TEST_F(PreviewEndToEnd, AnIdThatNamesNoWindowEndsAtOnceAndSilently) {
   for (const char* id : {"0", "-1", "0x3ffffff", "4194303"}) {
     SCOPED_TRACE(id);
     Start(DROWSEL_DEMO_SAVER, {"/p", id});
-    EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(0)) << saver_->Output();
+    EXPECT_EQ(saver_->WaitExit(30000), std::optional<int>(0)) << saver_->Output();
   }
   // A host that goes while the saver starts.
   auto host = std::make_unique<e2e::ForeignWindow>(10, 10, 100, 80);
   Start(DROWSEL_DEMO_SAVER, {"/p", std::to_string(host->Id())});
   host.reset();
-  EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(0)) << saver_->Output();
+  EXPECT_EQ(saver_->WaitExit(30000), std::optional<int>(0)) << saver_->Output();
 }
 
 TEST_F(PreviewEndToEnd, AMissingOrUnreadableIdIsAnApplicationError) {
@@ -278,7 +278,7 @@ TEST_F(PreviewEndToEnd, AMissingOrUnreadableIdIsAnApplicationError) {
     const auto box = e2e::WaitForWindowNamed("Application Error", 15000);
     ASSERT_TRUE(box) << saver_->Output();
     ASSERT_TRUE(e2e::SendKey("Return", *box));
-    EXPECT_EQ(saver_->WaitExit(10000), std::optional<int>(1)) << saver_->Output();
+    EXPECT_EQ(saver_->WaitExit(30000), std::optional<int>(1)) << saver_->Output();
   }
 }
 

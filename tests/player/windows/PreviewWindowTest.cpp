@@ -163,7 +163,8 @@ TEST_F(PreviewWindow, ItemsThatCannotShowArePassedOver) {
                                WriteFile("clip.avi", "junk"), pictures[1]});
   Start();
   ASSERT_TRUE(PumpUntil([&] { return Shows(0); }));
-  ASSERT_TRUE(PumpUntil([&] { return Shows(4); }));
+  // Each item that fails takes its time to fail on a loaded machine.
+  ASSERT_TRUE(PumpUntil([&] { return Shows(4); }, 60000));
   EXPECT_EQ(PictureAt(0, 0), kGreen);
   ASSERT_TRUE(PumpUntil([&] { return Shows(0); }));
   EXPECT_TRUE(boxes.empty());

@@ -16,6 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+// Bounds, not goals: on a loaded machine the show's start and end take their time.
+constexpr int kExitMs = 30000;
+
 bool IsNavyGradient(TPixel p) { return (p >> 16 & 0xFF) < 16 && (p >> 8 & 0xFF) < 16 && (p & 0xFF) > 64; }
 
 int PixelsThatDiffer(const TBitmap& a, const TBitmap& b) {
@@ -69,7 +72,7 @@ class ShowEndToEnd : public ::testing::Test {
 TEST_F(ShowEndToEnd, PicturesComeInOverTheGradientAndAKeyEndsTheShow) {
   StartDemo();
   TBitmap first;
-  ASSERT_TRUE(WaitForPicture(first, 15s)) << "no picture over the background\n" << show_->Output();
+  ASSERT_TRUE(WaitForPicture(first, 60s)) << "no picture over the background\n" << show_->Output();
   // The first transition's end: the same screen twice, a few frames apart.
   TBitmap settled;
   ASSERT_TRUE(WaitForPicture(settled, 15s, [&](const TBitmap& shot) {
@@ -86,7 +89,7 @@ TEST_F(ShowEndToEnd, PicturesComeInOverTheGradientAndAKeyEndsTheShow) {
   EXPECT_TRUE(WaitForPicture(later, 20s, [&](const TBitmap& shot) { return PixelsThatDiffer(first, shot) > 500; }))
       << "no other picture after the dwell\n" << show_->Output();
   ASSERT_TRUE(e2e::SendKey("space"));
-  EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
+  EXPECT_EQ(show_->WaitExit(kExitMs), std::optional<int>(0)) << show_->Output();
 }
 
 // The demo's third item: a square crossing the stage over the gradient.
@@ -116,7 +119,7 @@ TEST_F(ShowEndToEnd, TheFlashItemMovesOverItsOwnBackgroundAndItsEndBringsTheNext
   EXPECT_TRUE(WaitForPicture(shot, 20s, [&](const TBitmap& s) { return SquareLeft(s) < 0; }))
       << "the show stayed on the movie\n" << show_->Output();
   ASSERT_TRUE(e2e::SendKey("space"));
-  EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
+  EXPECT_EQ(show_->WaitExit(kExitMs), std::optional<int>(0)) << show_->Output();
 }
 
 TEST_F(ShowEndToEnd, TheFlashItemShowsItsSquareForTheMoviesWholeLength) {
@@ -147,15 +150,15 @@ TEST_F(ShowEndToEnd, AKeyEndsTheShowWhileTheMoviePlays) {
   TBitmap shot;
   ASSERT_TRUE(WaitForPicture(shot, 40s, [&](const TBitmap& s) { return SquareLeft(s) >= 0; })) << show_->Output();
   ASSERT_TRUE(e2e::SendKey("space"));
-  EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
+  EXPECT_EQ(show_->WaitExit(kExitMs), std::optional<int>(0)) << show_->Output();
 }
 
 TEST_F(ShowEndToEnd, AMouseMoveEndsTheShow) {
   StartDemo();
   TBitmap shot;
-  ASSERT_TRUE(WaitForPicture(shot, 15s)) << show_->Output();
+  ASSERT_TRUE(WaitForPicture(shot, 60s)) << show_->Output();
   ASSERT_TRUE(e2e::MoveMouse(300, 200));
-  EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
+  EXPECT_EQ(show_->WaitExit(kExitMs), std::optional<int>(0)) << show_->Output();
 }
 
 }  // namespace

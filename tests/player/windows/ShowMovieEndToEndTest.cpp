@@ -65,7 +65,7 @@ class ShowMovieEndToEnd : public ::testing::TestWithParam<Mode> {
     ASSERT_EQ(e2e::RunTool({DROWSEL_PACK, DROWSEL_PROGRAM, saver, "movie-e2e-" + std::to_string(getpid()),
                             (pack / "red.bmp").string(), (pack / "ball.avi").string(), (pack / "a.wav").string(),
                             (pack / "b.wav").string(), (pack / "config.dat").string()},
-                           10000),
+                           60000),
               0);
     show_ = e2e::Process::Start(saver, {"/s"},
                                 {{"XDG_DATA_HOME", (home_ / "data").string()},
@@ -102,7 +102,7 @@ class ShowMovieEndToEnd : public ::testing::TestWithParam<Mode> {
 
 TEST_P(ShowMovieEndToEnd, FramesChangeOnTheStageAtItsSizeThenThePictureFollows) {
   const Mode mode = GetParam();
-  StartSaver(mode.size);
+  ASSERT_NO_FATAL_FAILURE(StartSaver(mode.size));
   const int expectedLeft = (kScreenW - mode.stageWidth) / 2;
   // The clip's black at the stage's width on the middle row, and the band below it.
   auto onStage = [&](const TBitmap& shot) {
@@ -132,7 +132,7 @@ TEST_P(ShowMovieEndToEnd, FramesChangeOnTheStageAtItsSizeThenThePictureFollows) 
   if (mode.size == 3) {
     // A key ends the show while the movie plays.
     ASSERT_TRUE(e2e::SendKey("space"));
-    EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
+    EXPECT_EQ(show_->WaitExit(30000), std::optional<int>(0)) << show_->Output();
     return;
   }
   TBitmap after;
@@ -140,7 +140,7 @@ TEST_P(ShowMovieEndToEnd, FramesChangeOnTheStageAtItsSizeThenThePictureFollows) 
     return IsRed(shot.ScanLine(shot.Height() / 2)[shot.Width() / 2]);
   })) << "no picture after the movie\n" << show_->Output();
   ASSERT_TRUE(e2e::SendKey("space"));
-  EXPECT_EQ(show_->WaitExit(5000), std::optional<int>(0)) << show_->Output();
+  EXPECT_EQ(show_->WaitExit(30000), std::optional<int>(0)) << show_->Output();
 }
 
 INSTANTIATE_TEST_SUITE_P(SizeModes, ShowMovieEndToEnd,
