@@ -1,5 +1,7 @@
 #include "control/KoFullPicture.h"
 
+#include <algorithm>
+
 TKoFullPicture::TKoFullPicture(TComponent* AOwner) : TPanel(AOwner), FPicture(std::make_unique<TPicture>()) {
   Repaint();
 }
@@ -19,14 +21,19 @@ void TKoFullPicture::FillBackground() {
 }
 
 void TKoFullPicture::Paint() {
-  TBitmap bitmap(Width(), Height());  // starts white
+  // Only the part that the canvas holds and lets through: the panel may be
+  // far larger than its window shows.
+  TRect part;
+  if (!IntersectRect(part, Canvas().Reach(), ClientRect())) return;
+  TBitmap bitmap(part.Width(), part.Height());  // starts white
+  bitmap.Canvas().SetOrigin(Point(part.Left, part.Top));
   if (FPicture && !FPicture->Empty()) {
     DrawTiled(bitmap.Canvas(), *FPicture, ClientRect());
   } else {
     bitmap.Canvas().Brush.Color = Color();
     bitmap.Canvas().FillRect(ClientRect());
   }
-  BitBlt(Canvas(), 0, 0, Width(), Height(), bitmap.Canvas(), 0, 0, SRCCOPY);
+  BitBlt(Canvas(), part.Left, part.Top, part.Width(), part.Height(), bitmap.Canvas(), part.Left, part.Top, SRCCOPY);
 }
 
 void TKoFullPicture::Resize() {
@@ -45,6 +52,10 @@ void DrawTiled(TCanvas& Canvas, const TPicture& Picture, const TRect& Rect) {
   if (!graphic || graphic->Width() <= 0 || graphic->Height() <= 0) return;  // a zero step would never end
   const int pw = graphic->Width(), ph = graphic->Height();
   const int w = Rect.Right - Rect.Left, h = Rect.Bottom - Rect.Top;
-  for (int x = 0; x < pw + w; x += pw)
-    for (int y = 0; y < ph + h; y += ph) Canvas.Draw(x, y, *graphic);
+  // Tiles wholly outside what the canvas can reach are left out.
+  const TRect reach = Canvas.Reach();
+  const int x0 = std::max(reach.Left, 0) / pw * pw, y0 = std::max(reach.Top, 0) / ph * ph;
+  const int x1 = std::min(pw + w, reach.Right), y1 = std::min(ph + h, reach.Bottom);
+  for (int x = x0; x < x1; x += pw)
+    for (int y = y0; y < y1; y += ph) Canvas.Draw(x, y, *graphic);
 }

@@ -46,6 +46,25 @@ TEST_F(TiledPanel, TilesStartAtTheCornerAndCoverThePanel) {
   EXPECT_EQ(shot.Canvas().Pixels(5 + 89, 5 + 29), kBlue);
 }
 
+TEST_F(TiledPanel, APanelFarLargerThanItsWindowTilesWhatTheWindowShows) {
+  auto* panel = new TKoFullPicture(form.get());
+  panel->SetParent(form.get());
+  panel->SetBounds(-50000, -50000, 100000, 100000);
+  auto tile = SolidBitmap(kBlue, 30, 30);
+  tile->Canvas().SetPixels(0, 0, kRed);
+  TPicture picture;
+  picture.SetGraphic(std::move(tile));
+  panel->SetKoLoadPicture(picture);
+  ShowForm();
+  const TBitmap shot = Shot();
+  // The form's (0, 0) is the panel's (50000, 50000), 20 px into a tile.
+  for (int x : {0, 9, 10, 40})
+    for (int y : {0, 10}) {
+      const bool corner = (50000 + x) % 30 == 0 && (50000 + y) % 30 == 0;
+      EXPECT_EQ(shot.Canvas().Pixels(x, y), corner ? kRed : kBlue) << x << "," << y;
+    }
+}
+
 TEST_F(TiledPanel, WithoutAUsablePictureThePanelShowsItsColour) {
   struct Case {
     const char* name;
