@@ -102,14 +102,14 @@ xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   sleep 6
   measure Drowsel "$show" 2>>"$work/trees"
   end_show "$show"
-  # Drowsel'"'"'s engine draws without a GPU: so does the browser.
+  # The engine of Drowsel draws without a GPU: so does the browser.
   chromium --no-sandbox --disable-gpu --user-data-dir="$work/chromium" --kiosk --window-position=0,0 --window-size=1920,1080 \
     --no-first-run --disable-features=Translate --allow-file-access-from-files "file://$work/page.html" >/dev/null 2>&1 &
   browser=$!
   sleep 6
   measure chromium "$browser" 2>>"$work/trees"
   kill "$browser"; wait "$browser" 2>/dev/null || true
-  # The movie's first frame: its square covers 440, 540 for its first 50 frames.
+  # The first frame: the square covers 440, 540 on the first 50 frames.
   for ((run = 0; run < runs; run++)); do
     "$tool" 440 540 30A0F0 "$work/Drowsel Flash" /s 2>/dev/null | sed "s/^/flash /"
     "$tool" 960 540 FFFFE6 "$work/Drowsel Picture" /s 2>/dev/null | sed "s/^/picture /"
