@@ -7,7 +7,8 @@
 # into the main process, the renderers and the rest; then the time from a
 # show's start to the movie's first frame on screen (RUNS launches, default
 # 7, median and worst), the engine's start included, beside the same for a
-# picture, the floor of a show's start. Installs chromium when it is missing.
+# picture, the floor of a show's start. Installs chromium when it is missing;
+# both draw without a GPU.
 # Usage: [MEASURE_SECONDS=n] [RUNS=n] flash-cost.sh [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -65,11 +66,13 @@ xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
       END { for (p in parent) { q = p; while (q != \"\" && q != root && q > 1) q = parent[q]; if (q == root) print p } }"
   }
   ticks() { awk "{ print \$14 + \$15 }" "/proc/$1/stat" 2>/dev/null || echo 0; }
-  kind() {  # main, renderer or other
-    local type
+  kind() {  # main, renderer or other: the renderers are what the zygote forks
+    local type parent
     [ "$1" = "$2" ] && { echo main; return; }
     type=$(tr "\0" "\n" <"/proc/$1/cmdline" 2>/dev/null | sed -n "s/^--type=//p" | head -n 1)
-    [ "$type" = renderer ] && echo renderer || echo other
+    parent=$(awk "{ print \$4 }" "/proc/$1/stat" 2>/dev/null)
+    if [ "$type" = renderer ] || { [ "$type" = zygote ] && tr "\0" "\n" <"/proc/$parent/cmdline" 2>/dev/null |
+         grep -qx -- "--type=zygote"; }; then echo renderer; else echo other; fi
   }
   measure() {  # measure <name> <root pid>
     local root=$2 p before=() kinds=() total=0 main=0 renderer=0 other=0 i=0 hz
@@ -99,15 +102,16 @@ xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   sleep 6
   measure Drowsel "$show" 2>>"$work/trees"
   end_show "$show"
-  chromium --no-sandbox --user-data-dir="$work/chromium" --kiosk --window-position=0,0 --window-size=1920,1080 \
+  # The engine of Drowsel draws without a GPU: so does the browser.
+  chromium --no-sandbox --disable-gpu --user-data-dir="$work/chromium" --kiosk --window-position=0,0 --window-size=1920,1080 \
     --no-first-run --disable-features=Translate --allow-file-access-from-files "file://$work/page.html" >/dev/null 2>&1 &
   browser=$!
   sleep 6
   measure chromium "$browser" 2>>"$work/trees"
   kill "$browser"; wait "$browser" 2>/dev/null || true
-  # The movie first frame: its square lies at 260, 540 on its first frames.
+  # The first frame: the square covers 440, 540 on the first 50 frames.
   for ((run = 0; run < runs; run++)); do
-    "$tool" 260 540 30A0F0 "$work/Drowsel Flash" /s 2>/dev/null | sed "s/^/flash /"
+    "$tool" 440 540 30A0F0 "$work/Drowsel Flash" /s 2>/dev/null | sed "s/^/flash /"
     "$tool" 960 540 FFFFE6 "$work/Drowsel Picture" /s 2>/dev/null | sed "s/^/picture /"
   done >"$work/firsts"
 ' "$work" "$seconds" "$runs" "$PWD/$build/bench/player/first-picture"

@@ -426,6 +426,10 @@ class FlashView : public QWidget {
   }
   // Input is the control's first; the view gets what its handling passes on.
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isAncestorOf(this)) {
+      if (IsLayoutChange(event->type())) Lay();
+      return false;
+    }
     if (event->type() == QEvent::ChildAdded) {
       QObject* child = static_cast<QChildEvent*>(event)->child();
       if (child->isWidgetType()) {
@@ -446,6 +450,16 @@ class FlashView : public QWidget {
     if (IsInput(e->type())) {
       e->accept();
       return true;
+    }
+    // What can be seen changes with every ancestor's place and size too.
+    if (e->type() == QEvent::ParentChange) {
+      for (QWidget* a : std::exchange(ancestors_, {}))
+        if (a) a->removeEventFilter(this);
+      for (QWidget* a = parentWidget(); a; a = a->parentWidget()) {
+        a->installEventFilter(this);
+        ancestors_.emplace_back(a);
+      }
+      Lay();
     }
     return QWidget::event(e);
   }
@@ -486,6 +500,9 @@ class FlashView : public QWidget {
     Run(QStringLiteral("drowselPlace(%1,%2,%3,%4)").arg(inView_.x()).arg(inView_.y()).arg(inView_.width()).arg(
         inView_.height()));
   }
+  static bool IsLayoutChange(QEvent::Type t) {
+    return t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::ScreenChangeInternal;
+  }
   static bool IsInput(QEvent::Type t) {
     switch (t) {
       case QEvent::MouseButtonPress:
@@ -508,6 +525,7 @@ class FlashView : public QWidget {
   FlashPage* page_ = nullptr;
   ChildOverlay* overlay_ = nullptr;
   std::unique_ptr<QuietEngineStart> quiet_;  // until the page is up
+  std::vector<QPointer<QWidget>> ancestors_;  // watched for their place and size
   QRect inView_;           // the Ruffle element in the web view
   bool fitsWhole_ = true;  // the element is the whole stage: the movie fits it
 };

@@ -249,6 +249,20 @@ TEST_F(FlashControl, AStageFarLargerThanItsWindowShowsItsMiddleAtTheMoviesScaleA
   flash->SetBounds(0, 0, 480, 320);
 }
 
+TEST_F(FlashControl, TheViewFollowsWhatItsWindowShowsOfTheControl) {
+  const auto largestPart = [] {
+    QSize largest;
+    for (const QWidget* part : flash->Widget()->findChildren<QWidget*>()) largest = largest.expandedTo(part->size());
+    return largest;
+  };
+  flash->SetMovie(Write(Movie(300), "window.swf"));
+  form->SetBounds(0, 0, 240, 160);
+  EXPECT_TRUE(PumpUntil([&] { return largestPart() == QSize(240, 160); })) << largestPart().width();
+  // The window grows; the control keeps its place and size.
+  form->SetBounds(0, 0, 480, 320);
+  EXPECT_TRUE(PumpUntil([&] { return largestPart() == QSize(480, 320); })) << largestPart().width();
+}
+
 TEST_F(FlashControl, ALeftPressReachesTheControlsHandlingAndARightPressCanBeSwallowed) {
   flash->SetMovie(Write(Movie(300), "press.swf"));
   ASSERT_TRUE(PumpUntil([] { return flash->CurrentFrame() >= 2; }));
