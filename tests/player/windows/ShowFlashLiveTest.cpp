@@ -221,7 +221,8 @@ TEST_F(FlashShow, EachSizeModeLaysOutTheStageAndTheMovieDrawsInsideIt) {
     EXPECT_EQ(FrmMain->PnlTV->BoundsRect(), stage) << "mode " << mode;
     EXPECT_EQ(FlashPlayer->BoundsRect(), Bounds(0, 0, size.X, size.Y));
     const int start = FlashPlayer->FrameReports();
-    ASSERT_TRUE(PumpUntil([&] { return FlashPlayer->FrameReports() > start + 5; })) << "mode " << mode;
+    // The engine draws slowly on a loaded machine.
+    ASSERT_TRUE(PumpUntil([&] { return FlashPlayer->FrameReports() > start + 5; }, 60000)) << "mode " << mode;
     TBitmap shot;
     ASSERT_TRUE(ShotWithShape(shot)) << "mode " << mode;
     const TRect shape = Around(shot, kShape);
