@@ -329,9 +329,13 @@ void TFrmMain::CaptureBackdrop() {
 }
 
 void TFrmMain::AppMessage(MSG& Msg, bool&) {
-  TPoint cursor;
-  GetCursorPos(&cursor);
-  if (IsExitInput(Msg.message, cursor, StartCursor, {Options.G_CheckMove, Options.G_CheckClick, Options.G_CheckKey})) Close();
+  // The cursor's place is a round trip to the X server, which a loaded
+  // machine answers late: a key or a click ends the show without it, and
+  // without the move check it is never asked.
+  const TExitInputs exits{Options.G_CheckMove, Options.G_CheckClick, Options.G_CheckKey};
+  TPoint cursor = StartCursor;
+  if (!IsExitInput(Msg.message, cursor, StartCursor, exits) && exits.Move) GetCursorPos(&cursor);
+  if (IsExitInput(Msg.message, cursor, StartCursor, exits)) Close();
 }
 
 void TFrmMain::Timer2Timer(TObject*) {
