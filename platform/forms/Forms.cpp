@@ -78,7 +78,15 @@ void TForm::ApplyWindowFlags() {
   if (formStyle_ == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
   w->setWindowFlags(flags);
   HoldSize();
-  if (wasVisible) w->show();
+  if (!wasVisible) return;
+  MarkFrameFixed();
+  w->show();
+}
+
+void TForm::MarkFrameFixed() {
+  if (borderStyle_ != bsSingle || ParentWindow()) return;
+  Widget()->winId();
+  SetFixedFrame(Widget());
 }
 
 void TForm::ReleaseSize() {
@@ -176,6 +184,7 @@ void TForm::Show() {
       w->winId();
       SetSkipTaskbar(w);
     }
+    MarkFrameFixed();
     if (windowState_ == wsMaximized && ParentWindow() == 0) {
       SetWindowState(wsMaximized);
     } else {

@@ -99,6 +99,7 @@ class TForm : public TWinControl {
   void ApplyWindowFlags();
   void ReleaseSize();
   void HoldSize();
+  void MarkFrameFixed();
   void PlaceOnShow();
   void StartWindowDrag();
   TFormBorderStyle borderStyle_ = bsSizeable;

@@ -76,6 +76,8 @@ HWND ForeignParentOf(QWidget* widget);
 // long as owner lives. False when the window is gone already or there is no X.
 bool WatchForeignWindow(QObject* owner, HWND window, std::function<void()> changed);
 void SetSkipTaskbar(QWidget* window);
+// Tells the window manager that the window is neither resized nor maximised.
+void SetFixedFrame(QWidget* window);
 
 // Turns the widget's events into the control's messages.
 class WidgetBridge : public QObject {

@@ -135,6 +135,22 @@ void SetSkipTaskbar(QWidget* window) {
   xcb_flush(c);
 }
 
+// Qt names resizing in the Motif hints of every framed window; a fixed
+// one must name neither resizing nor maximising there either.
+void SetFixedFrame(QWidget* window) {
+  xcb_connection_t* c = Connection();
+  if (!c || !window->windowHandle()) return;
+  const xcb_atom_t hints = Atom(c, "_MOTIF_WM_HINTS");
+  if (!hints) return;
+  enum : uint32_t { kFunctions = 1, kDecorations = 2 };
+  enum : uint32_t { kMove = 4, kMinimize = 8, kClose = 32 };
+  enum : uint32_t { kBorder = 2, kTitle = 8, kMenu = 16, kMinimizeBox = 32 };
+  const uint32_t value[5] = {kFunctions | kDecorations, kMove | kMinimize | kClose, kBorder | kTitle | kMenu | kMinimizeBox,
+                             0, 0};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), hints, hints, 32, 5, value);
+  xcb_flush(c);
+}
+
 #else
 
 bool DisplayOpens(const char*) { return true; }
@@ -143,6 +159,7 @@ bool ForeignWindowRect(HWND, TRect&) { return false; }
 bool ForeignWindowExists(HWND) { return false; }
 HWND ForeignParentOf(QWidget*) { return 0; }
 void SetSkipTaskbar(QWidget*) {}
+void SetFixedFrame(QWidget*) {}
 
 #endif
 

@@ -147,12 +147,13 @@ TEST(BugEndToEnd, TheWindowIsFixedAndHasItsIcon) {
   EXPECT_EQ(hints[0] & 48u, 48u);
   EXPECT_EQ(std::vector<uint32_t>(hints.begin() + 5, hints.begin() + 9), (std::vector<uint32_t>{374, 257, 374, 257}));
   // _MOTIF_WM_HINTS: flags, functions, decorations; functions and decorations both given,
-  // the functions neither all (1) nor maximise (16), no maximise box (64), nor all (1).
+  // the functions neither all (1), resize (2) nor maximise (16); no resize handle (4),
+  // no maximise box (64), nor all (1).
   const auto motif = WindowProperty(*window, "_MOTIF_WM_HINTS");
   ASSERT_GE(motif.size(), 3u);
   EXPECT_EQ(motif[0] & 3u, 3u);
-  EXPECT_EQ(motif[1] & (1u | 16u), 0u) << motif[1];
-  EXPECT_EQ(motif[2] & (1u | 64u), 0u) << motif[2];
+  EXPECT_EQ(motif[1] & (1u | 2u | 16u), 0u) << motif[1];
+  EXPECT_EQ(motif[2] & (1u | 4u | 64u), 0u) << motif[2];
   // _NET_WM_ICON: width, height, pixels.
   const auto icon = WindowProperty(*window, "_NET_WM_ICON");
   ASSERT_GE(icon.size(), 2u);
