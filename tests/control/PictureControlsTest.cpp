@@ -27,17 +27,22 @@ std::unique_ptr<TPicture> Solid(TColor c, int w = 4, int h = 4) {
 
 // ---- tiled picture panel ------------------------------------------------------
 
-using TiledPanel = KitForm;
+struct TiledPanel : KitForm {
+  // A panel tiled with 30 x 30 blue tiles whose corner pixel is red.
+  void AddCorneredTiles(int left, int top, int width, int height) {
+    auto* panel = new TKoFullPicture(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(left, top, width, height);
+    auto tile = SolidBitmap(kBlue, 30, 30);
+    tile->Canvas().SetPixels(0, 0, kRed);
+    TPicture picture;
+    picture.SetGraphic(std::move(tile));
+    panel->SetKoLoadPicture(picture);
+  }
+};
 
 TEST_F(TiledPanel, TilesStartAtTheCornerAndCoverThePanel) {
-  auto* panel = new TKoFullPicture(form.get());
-  panel->SetParent(form.get());
-  panel->SetBounds(5, 5, 100, 50);
-  auto tile = SolidBitmap(kBlue, 30, 30);
-  tile->Canvas().SetPixels(0, 0, kRed);
-  TPicture picture;
-  picture.SetGraphic(std::move(tile));
-  panel->SetKoLoadPicture(picture);
+  AddCorneredTiles(5, 5, 100, 50);
   ShowForm();
   const TBitmap shot = Shot();
   for (int x : {0, 30, 60, 90})
@@ -47,14 +52,7 @@ TEST_F(TiledPanel, TilesStartAtTheCornerAndCoverThePanel) {
 }
 
 TEST_F(TiledPanel, APanelFarLargerThanItsWindowTilesWhatTheWindowShows) {
-  auto* panel = new TKoFullPicture(form.get());
-  panel->SetParent(form.get());
-  panel->SetBounds(-50000, -50000, 100000, 100000);
-  auto tile = SolidBitmap(kBlue, 30, 30);
-  tile->Canvas().SetPixels(0, 0, kRed);
-  TPicture picture;
-  picture.SetGraphic(std::move(tile));
-  panel->SetKoLoadPicture(picture);
+  AddCorneredTiles(-50000, -50000, 100000, 100000);
   ShowForm();
   const TBitmap shot = Shot();
   // The form's (0, 0) is the panel's (50000, 50000), 20 px into a tile.
