@@ -1,6 +1,8 @@
 // Flash items in the show on a real engine and a real display: one show, one
 // engine start, for every test of the suite.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -144,7 +146,9 @@ class FlashShow : public ::testing::Test {
   }
   // Waits for a screenshot that shows the shape (where further wants it).
   static bool ShotWithShape(TBitmap& shot, const std::function<bool(const TRect&)>& further = nullptr) {
-    for (int tries = 0; tries < 50; ++tries) {
+    // A loaded machine may take many seconds to start the engine.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < giveUp) {
       PumpFor(100);  // shots taken back to back would leave the engine no time to draw
       shot = Shot();
       const TRect r = Around(shot, kShape);
