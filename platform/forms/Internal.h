@@ -76,6 +76,10 @@ HWND ForeignParentOf(QWidget* widget);
 // long as owner lives. False when the window is gone already or there is no X.
 bool WatchForeignWindow(QObject* owner, HWND window, std::function<void()> changed);
 void SetSkipTaskbar(QWidget* window);
+// Sends a pointer query to the X server without waiting and takes the answer
+// to the one sent before, if it has come (the last answer is kept).
+enum class TPointerAnswer { NoX, NotYet, Answered };
+TPointerAnswer AskPointer(TPoint& root);
 
 // Turns the widget's events into the control's messages.
 class WidgetBridge : public QObject {
