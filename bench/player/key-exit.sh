@@ -42,12 +42,12 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     home=$(mktemp -d "$work/home.XXXX")
     mkdir -p "$home/data" "$home/run" && chmod 700 "$home/run"
     xdotool mousemove 20 20
-    (XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run "$saver" /s >/dev/null 2>&1; date +%s%N >"$home/end") &
+    (XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run "$saver" /s >/dev/null 2>&1; date +%s%N >"$home/end.tmp" && mv "$home/end.tmp" "$home/end") &
     sleep "$delay"
     local sent
     sent=$(date +%s%N)
     xdotool key space
-    for ((t = 0; t < 1200 && ! -e $home/end; t++)); do sleep 0.05; done
+    for ((t = 0; t < 1200; t++)); do [ -e "$home/end" ] && break; sleep 0.05; done
     if [ -e "$home/end" ]; then
       echo "$4 key to exit: $(( ($(cat "$home/end") - sent) / 1000000 )) ms"
     else
