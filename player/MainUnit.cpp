@@ -329,12 +329,11 @@ void TFrmMain::CaptureBackdrop() {
 }
 
 void TFrmMain::AppMessage(MSG& Msg, bool&) {
-  // The cursor's place is a round trip to the X server, which a loaded
-  // machine answers late: a key or a click ends the show without it, and
-  // without the move check it is never asked.
+  // Waiting here for the X server's answer on every message held the key
+  // behind a loaded server for seconds: the cursor is asked without waiting.
   const TExitInputs exits{Options.G_CheckMove, Options.G_CheckClick, Options.G_CheckKey};
   TPoint cursor = StartCursor;
-  if (!IsExitInput(Msg.message, cursor, StartCursor, exits) && exits.Move) GetCursorPos(&cursor);
+  if (exits.Move) PeekCursorPos(&cursor);
   if (IsExitInput(Msg.message, cursor, StartCursor, exits)) Close();
 }
 

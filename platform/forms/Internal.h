@@ -78,6 +78,10 @@ bool WatchForeignWindow(QObject* owner, HWND window, std::function<void()> chang
 void SetSkipTaskbar(QWidget* window);
 // Tells the window manager that the window is neither resized nor maximised.
 void SetFixedFrame(QWidget* window);
+// Sends a pointer query to the X server without waiting and takes the answer
+// to the one sent before, if it has come (the last answer is kept).
+enum class TPointerAnswer { NoX, NotYet, Answered };
+TPointerAnswer AskPointer(TPoint& root);
 
 // Turns the widget's events into the control's messages.
 class WidgetBridge : public QObject {

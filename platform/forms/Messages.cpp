@@ -255,6 +255,17 @@ bool GetCursorPos(TPoint* point) {
   return true;
 }
 
+bool PeekCursorPos(TPoint* point) {
+  TPoint answered;
+  switch (forms_detail::AskPointer(answered)) {
+    case forms_detail::TPointerAnswer::NoX: return GetCursorPos(point);
+    case forms_detail::TPointerAnswer::NotYet: return false;
+    case forms_detail::TPointerAnswer::Answered: break;
+  }
+  if (point) *point = answered;
+  return true;
+}
+
 bool SetCursorPos(int x, int y) {
   QCursor::setPos(x, y);
   return true;

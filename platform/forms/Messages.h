@@ -163,4 +163,9 @@ bool AnimateWindow(HWND hwnd, DWORD timeMs, DWORD flags);
 // A counter: the cursor shows while it is 0 or more. Gives the new count.
 int ShowCursor(bool show);
 bool GetCursorPos(TPoint* point);
+// The cursor's place without waiting on the window system, for checks that
+// run on every message. On X each call asks the server anew and gives the
+// answer to an earlier ask, so a move shows a call or two late; false (and
+// point untouched) while no answer has come yet. Elsewhere as GetCursorPos.
+bool PeekCursorPos(TPoint* point);
 bool SetCursorPos(int x, int y);

@@ -13,6 +13,7 @@
 
 #if defined(DROWSEL_HAVE_XCB)
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #endif
 
 namespace forms_detail {
@@ -151,8 +152,52 @@ void SetFixedFrame(QWidget* window) {
   xcb_flush(c);
 }
 
+namespace {
+struct TPointerQuery {
+  xcb_connection_t* connection = nullptr;
+  unsigned sequence = 0;
+  bool asked = false;
+  bool known = false;
+  TPoint place;
+};
+
+void TakeAnswer(TPointerQuery& q) {
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(q.connection, q.sequence, &reply, &error)) return;
+  q.asked = false;
+  if (reply) {
+    const auto* r = static_cast<xcb_query_pointer_reply_t*>(reply);
+    q.place = Point(r->root_x, r->root_y);
+    q.known = true;
+  }
+  std::free(reply);
+  std::free(error);
+}
+}  // namespace
+
+TPointerAnswer AskPointer(TPoint& root) {
+  static TPointerQuery q;
+  xcb_connection_t* c = Connection();
+  if (!c) return TPointerAnswer::NoX;
+  if (c != q.connection) {  // a new application, a new connection
+    q = TPointerQuery();
+    q.connection = c;
+  }
+  if (q.asked) TakeAnswer(q);
+  if (!q.asked) {
+    q.sequence = xcb_query_pointer(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root).sequence;
+    q.asked = true;
+    xcb_flush(c);
+  }
+  if (!q.known) return TPointerAnswer::NotYet;
+  root = q.place;
+  return TPointerAnswer::Answered;
+}
+
 #else
 
+TPointerAnswer AskPointer(TPoint&) { return TPointerAnswer::NoX; }
 bool DisplayOpens(const char*) { return true; }
 bool WatchForeignWindow(QObject*, HWND, std::function<void()>) { return false; }
 bool ForeignWindowRect(HWND, TRect&) { return false; }
