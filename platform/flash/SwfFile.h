@@ -1,8 +1,9 @@
 #pragma once
 // What the Flash control reads of a SWF file itself: the header (frame size,
-// rate and count, whether the movie runs ActionScript 3), and a copy of the
-// movie that reports each frame it shows. Every read is bounds-checked;
-// compressed bodies are inflated only as far as asked.
+// rate and count, whether the movie runs ActionScript 3), the movie made
+// ready on a thread of its own, and how it reads with a report of each frame
+// it shows. Every read is bounds-checked; compressed bodies are inflated only
+// as far as asked.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
