@@ -212,26 +212,32 @@ class FlashPage : public QWebEnginePage {
 
 using TMovieBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
+// A movie held in memory and how the page reads it.
+struct TServedMovie {
+  TMovieBytes Bytes;
+  TSwfSplice Read;
+};
+
 // Reads a movie held in memory, sharing it rather than copying it.
 class MovieDevice : public QIODevice {
  public:
-  MovieDevice(TMovieBytes movie, QObject* parent) : QIODevice(parent), movie_(std::move(movie)) {
+  MovieDevice(std::shared_ptr<const TServedMovie> movie, QObject* parent) : QIODevice(parent), movie_(std::move(movie)) {
     open(QIODevice::ReadOnly);
   }
   bool isSequential() const override { return false; }
-  qint64 size() const override { return static_cast<qint64>(movie_->size()); }
+  qint64 size() const override { return static_cast<qint64>(movie_->Read.Size()); }
 
  protected:
   qint64 readData(char* data, qint64 most) override {
-    const qint64 left = size() - pos(), take = std::min(most, left);
-    if (take <= 0) return left == 0 ? -1 : 0;
-    std::copy_n(movie_->data() + pos(), take, data);
-    return take;
+    const qint64 left = size() - pos();
+    if (left <= 0) return -1;
+    return static_cast<qint64>(movie_->Read.Read(*movie_->Bytes, static_cast<size_t>(pos()),
+                                                 reinterpret_cast<uint8_t*>(data), static_cast<size_t>(most)));
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  TMovieBytes movie_;
+  std::shared_ptr<const TServedMovie> movie_;
 };
 
 // Serves the movie now loaded to the page from memory: no copy of it
@@ -239,9 +245,9 @@ class MovieDevice : public QIODevice {
 class MovieServer : public QWebEngineUrlSchemeHandler {
  public:
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-  void Serve(int load, TMovieBytes movie) {
+  void Serve(int load, TMovieBytes movie, TSwfSplice read) {
     load_ = load;
-    movie_ = std::move(movie);
+    movie_ = std::make_shared<const TServedMovie>(TServedMovie{std::move(movie), std::move(read)});
   }
   void Forget() { movie_.reset(); }
   static QString Address(int load) { return QStringLiteral("%1:%2").arg(kMovieScheme).arg(load); }
@@ -256,7 +262,7 @@ class MovieServer : public QWebEngineUrlSchemeHandler {
 
  private:
   int load_ = -1;
-  TMovieBytes movie_;
+  std::shared_ptr<const TServedMovie> movie_;
 };
 
 // Paints the control's graphic children (a caption) over the movie. Each is
@@ -406,8 +412,8 @@ class FlashView : public QWidget {
     if (pageReady_) page_->runJavaScript(script);
   }
   // The movie to play as load, fetched by the page with the options given.
-  void LoadMovie(int load, TMovieBytes movie, const QString& options) {
-    server_->Serve(load, std::move(movie));
+  void LoadMovie(int load, TMovieBytes movie, TSwfSplice read, const QString& options) {
+    server_->Serve(load, std::move(movie), std::move(read));
     Run(QStringLiteral("drowselLoad(%1,'%2',%3,%4)").arg(load).arg(MovieServer::Address(load)).arg(options).arg(
         fitsWhole_ ? "true" : "false"));
   }
@@ -552,7 +558,10 @@ TShockwaveFlash::TShockwaveFlash(TComponent* AOwner) : TWinControl(AOwner, NewVi
   view_ = static_cast<FlashView*>(Widget());
 }
 
-TShockwaveFlash::~TShockwaveFlash() { DestroyHandle(); }
+TShockwaveFlash::~TShockwaveFlash() {
+  preparation_.reset();  // its thread ends before the view it reports to
+  DestroyHandle();
+}
 
 void TShockwaveFlash::SetFilesFolder(const std::string& Folder) { FolderOverride() = Folder; }
 
@@ -571,47 +580,71 @@ void TShockwaveFlash::PageReady() {
   view_->pageReady_ = true;
   view_->Run(QStringLiteral("drowselStart()"));
   view_->SendPlace();
-  if (!movieBytes_.empty()) {
+  if (HasMovie()) {
     QueueLoad();
   } else {
-    view_->LoadMovie(kWarmUpLoad, std::make_shared<const std::vector<uint8_t>>(WarmUpMovie()), QStringLiteral("{}"));
+    auto warmUp = std::make_shared<const std::vector<uint8_t>>(WarmUpMovie());
+    view_->LoadMovie(kWarmUpLoad, warmUp, TSwfSplice::Whole(warmUp->size()), QStringLiteral("{}"));
   }
 }
 
 void TShockwaveFlash::FrameReported(int load, int frame) {
   ++frameReports_;
-  if (load == kWarmUpLoad && movieBytes_.empty() && !loadQueued_) view_->Unload();
+  if (load == kWarmUpLoad && !HasMovie() && !loadQueued_) view_->Unload();
   if (load != load_ || load == kWarmUpLoad || Clocked()) return;
-  currentFrame_ = std::clamp(frame, 0, std::max(totalFrames_ - 1, 0));
+  currentFrame_ = frame >= framesPresent_ - 1 ? totalFrames_ - 1 : std::max(frame, 0);
 }
 
 void TShockwaveFlash::SetMovie(const std::string& Movie) {
+  preparation_.reset();  // a movie still being made ready is no longer wanted
+  ++preparationId_;
   movie_ = Movie;
-  movieBytes_.clear();
+  movieBytes_.reset();
   totalFrames_ = 0;
   currentFrame_ = 0;
   pendingGoto_ = -1;
   try {
-    const std::vector<uint8_t> file = ReadWholeFile(Movie);
+    std::vector<uint8_t> file = ReadWholeFile(Movie);
+    // Only the head is read here; the body is inflated while the program goes on.
     const auto info = ReadSwfInfo(file);
-    auto inflated = info ? InflatedSwf(file, kMovieLimit) : std::nullopt;
     // A movie without frames is not handed to the engine: there is nothing to show.
-    totalFrames_ = inflated ? std::min(info->FrameCount, SwfFramesPresent(*inflated)) : 0;
-    if (totalFrames_ > 0) {
+    if (info && info->FrameCount > 0) {
+      totalFrames_ = framesPresent_ = info->FrameCount;
       frameRate_ = info->FrameRate;
       actionScript3_ = info->ActionScript3;
-      movieBytes_ = std::move(*inflated);
+      // The thread ends before the view goes (see the destructor), so it may post to it.
+      preparation_ = std::make_unique<TSwfPreparation>(
+          std::move(file), kMovieLimit, [view = view_, this, id = preparationId_](std::optional<TSwfPrepared> movie) {
+            QMetaObject::invokeMethod(
+                view, [this, id, movie = std::move(movie)]() mutable { MovieReady(id, std::move(movie)); },
+                Qt::QueuedConnection);
+          });
     }
   } catch (const ESwfError&) {
     totalFrames_ = 0;  // not a movie that plays: it unloads
   }
-  if (movieBytes_.empty()) {
-    ++load_;
-    loadQueued_ = false;
-    view_->Unload();
-    return;
-  }
+  if (!HasMovie()) return UnloadPage();
   LoadCurrent(-1, true);
+}
+
+void TShockwaveFlash::MovieReady(int preparation, std::optional<TSwfPrepared> movie) {
+  if (preparation != preparationId_) return;  // another movie was set since
+  preparation_.reset();
+  // TotalFrames stays what the header said: a movie cut short, or one that
+  // turns out not to play, stands on its last frame for the frames missing.
+  framesPresent_ = movie ? std::min(totalFrames_, movie->FramesPresent) : 0;
+  if (framesPresent_ == 0) {
+    currentFrame_ = totalFrames_ - 1;
+    return UnloadPage();
+  }
+  movieBytes_ = std::move(movie->Fws);
+  QueueLoad();
+}
+
+void TShockwaveFlash::UnloadPage() {
+  ++load_;
+  loadQueued_ = false;
+  view_->Unload();
 }
 
 void TShockwaveFlash::LoadCurrent(int startFrame, bool play) {
@@ -635,18 +668,19 @@ void TShockwaveFlash::QueueLoad() {
 void TShockwaveFlash::SendLoad() {
   if (!loadQueued_) return;
   loadQueued_ = false;
-  if (!view_->pageReady_ || movieBytes_.empty()) return;  // sent when the page is up
-  auto bytes = std::make_shared<const std::vector<uint8_t>>(actionScript3_ ? movieBytes_
-                                                                           : WithFrameReports(movieBytes_, start_));
+  if (!view_->pageReady_ || !movieBytes_) return;  // sent when the page is up and the movie ready
+  // The reports are spliced in as the page reads the movie: no copy of it is made.
+  const TSwfStart start{std::min(start_.Frame, framesPresent_ - 1), start_.Play};
+  TSwfSplice read = actionScript3_ ? TSwfSplice::Whole(movieBytes_->size()) : FrameReportSplice(*movieBytes_, start);
   // Opaque always: without a colour of its own the control shows the movie's.
   const QString options = QStringLiteral("{backgroundColor:%1,wmode:'opaque',quality:%2}")
                               .arg(JsColor(backgroundColor_))
                               .arg(JsQuality(quality_));
-  view_->LoadMovie(load_, std::move(bytes), options);
+  view_->LoadMovie(load_, movieBytes_, std::move(read), options);
 }
 
 void TShockwaveFlash::Refit() {
-  if (!movieBytes_.empty() && !loadQueued_) LoadCurrent(-1, true);
+  if (HasMovie() && !loadQueued_) LoadCurrent(-1, true);
 }
 
 void TShockwaveFlash::SetBackgroundColor(int Color) { backgroundColor_ = Color < 0 ? -1 : Color & 0xFFFFFF; }
@@ -658,7 +692,7 @@ void TShockwaveFlash::Play() {
     pendingPlay_ = true;
     return;
   }
-  if (loadQueued_) {
+  if (loadQueued_ || preparation_) {
     start_.Play = true;
     return;
   }
@@ -666,7 +700,7 @@ void TShockwaveFlash::Play() {
 }
 
 void TShockwaveFlash::GotoFrame(int Frame) {
-  if (movieBytes_.empty()) throw EOleError("No movie is loaded");
+  if (!HasMovie()) throw EOleError("No movie is loaded");
   const bool queued = pendingGoto_ >= 0;
   pendingGoto_ = std::clamp(Frame, 0, std::max(totalFrames_ - 1, 0));
   pendingPlay_ = false;
@@ -677,7 +711,7 @@ void TShockwaveFlash::GotoFrame(int Frame) {
 }
 
 void TShockwaveFlash::CommitGoto() {
-  if (pendingGoto_ < 0 || movieBytes_.empty()) return;
+  if (pendingGoto_ < 0 || !HasMovie()) return;
   const int frame = std::exchange(pendingGoto_, -1);
   currentFrame_ = frame;
   if (Clocked())
@@ -692,7 +726,7 @@ void TShockwaveFlash::StartClockAt(int frame) {
 }
 
 int TShockwaveFlash::CurrentFrame() const {
-  if (movieBytes_.empty()) return 0;
+  if (!HasMovie()) return 0;
   if (!Clocked()) return currentFrame_;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart_).count();
   const double frames = std::floor(seconds * ClockRate());

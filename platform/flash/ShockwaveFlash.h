@@ -1,9 +1,11 @@
 #pragma once
 // The Flash control: plays SWF movies with Ruffle inside a web view, over the
-// control's background colour or, without one, the movie's own. The layer reads the movie's header itself, so
-// TotalFrames is known as soon as Movie is set, and adds a frame report to
-// ActionScript 1 and 2 movies as it loads them, so CurrentFrame is the frame
-// on screen; for ActionScript 3 movies it follows the movie's clock.
+// control's background colour or, without one, the movie's own. The layer
+// reads the movie's header itself, so TotalFrames is known as soon as Movie
+// is set; the rest of a compressed movie is inflated on a thread of its own
+// meanwhile. It adds a frame report to ActionScript 1 and 2 movies as it
+// loads them, so CurrentFrame is the frame on screen; for ActionScript 3
+// movies it follows the movie's clock.
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -57,6 +59,8 @@ class TShockwaveFlash : public TWinControl {
   bool EngineReady() const;
   // Counts the frame reports received (for waiting on the movie's start).
   int FrameReports() const { return frameReports_; }
+  // Whether the movie set is still being made ready (for waiting on it).
+  bool Preparing() const { return preparation_ != nullptr; }
 
  protected:
   // Input that reaches the default handling is passed on to the movie.
@@ -66,6 +70,8 @@ class TShockwaveFlash : public TWinControl {
   friend class flash_detail::FlashView;
   friend class flash_detail::FlashPage;
   void PageReady();
+  void MovieReady(int preparation, std::optional<TSwfPrepared> movie);
+  void UnloadPage();
   void FrameReported(int load, int frame);
   void LoadCurrent(int startFrame, bool play);
   void QueueLoad();
@@ -73,17 +79,22 @@ class TShockwaveFlash : public TWinControl {
   // The control's bounds changed how the movie must be scaled.
   void Refit();
   void CommitGoto();
-  bool Clocked() const { return actionScript3_ && !movieBytes_.empty(); }
+  // A movie is set that plays, ready or still being made ready.
+  bool HasMovie() const { return totalFrames_ > 0; }
+  bool Clocked() const { return actionScript3_ && HasMovie(); }
   // ActionScript 3 movies: CurrentFrame follows the time since this frame began.
   void StartClockAt(int frame);
   double ClockRate() const { return std::max(frameRate_, 1.0); }
 
   flash_detail::FlashView* view_ = nullptr;  // owned by the widget
   std::string movie_;
-  std::vector<uint8_t> movieBytes_;  // as loaded, frame reports added
+  std::shared_ptr<const std::vector<uint8_t>> movieBytes_;  // as a plain FWS file; null until ready
+  std::unique_ptr<TSwfPreparation> preparation_;             // of the movie set, until it is ready
+  int preparationId_ = 0;                                    // results of earlier preparations are stale
   int quality_ = 1;
   int backgroundColor_ = -1;
-  int totalFrames_ = 0;
+  int totalFrames_ = 0;    // as the header counts them
+  int framesPresent_ = 0;  // in the file: the last stands for those missing
   double frameRate_ = 12;
   bool actionScript3_ = false;
   int currentFrame_ = 0;

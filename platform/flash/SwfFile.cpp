@@ -115,7 +115,8 @@ std::vector<uint8_t> InflateSwfBody(TSwfBytes Body, size_t Limit) {
   return out;
 }
 
-void InflateSwfBodyOnto(std::vector<uint8_t>& out, TSwfBytes Body, size_t Limit, size_t Expected) {
+void InflateSwfBodyOnto(std::vector<uint8_t>& out, TSwfBytes Body, size_t Limit, size_t Expected,
+                        std::stop_token Stop) {
   out.reserve(out.size() + std::min(Expected, Limit));
   const size_t start = out.size();
   z_stream z{};
@@ -124,7 +125,7 @@ void InflateSwfBodyOnto(std::vector<uint8_t>& out, TSwfBytes Body, size_t Limit,
   constexpr size_t kChunk = 1 << 16;
   size_t fed = 0;
   int rc = Z_OK;
-  while (out.size() - start < Limit && rc == Z_OK) {
+  while (out.size() - start < Limit && rc == Z_OK && !Stop.stop_requested()) {
     if (z.avail_in == 0) {
       const size_t take = std::min<size_t>(Body.size() - fed, std::numeric_limits<uInt>::max());
       if (take == 0) break;  // the stream stops early: what came out is all there is
@@ -142,6 +143,7 @@ void InflateSwfBodyOnto(std::vector<uint8_t>& out, TSwfBytes Body, size_t Limit,
   }
   inflateEnd(&z);
   if (rc != Z_OK && rc != Z_STREAM_END) throw ESwfError("The compressed movie is damaged");
+  if (Stop.stop_requested()) throw ESwfError("The movie was no longer wanted");
 }
 
 bool IsFws(TSwfBytes File) { return HasSignature(File, 'F'); }
@@ -164,13 +166,13 @@ std::optional<TSwfInfo> ReadSwfInfo(TSwfBytes File) {
   return info;
 }
 
-std::optional<std::vector<uint8_t>> InflatedSwf(TSwfBytes File, size_t Limit) {
+std::optional<std::vector<uint8_t>> InflatedSwf(TSwfBytes File, size_t Limit, std::stop_token Stop) {
   if ((!IsFws(File) && !IsCws(File)) || File.size() < kHeaderSize) return std::nullopt;
   std::vector<uint8_t> out(File.begin(), File.begin() + kHeaderSize);
   out[0] = 'F';
   if (IsCws(File)) {
     // Inflated in place, room made at once for the length the file gives.
-    InflateSwfBodyOnto(out, File.subspan(kHeaderSize), Limit, U32(File, 4));
+    InflateSwfBodyOnto(out, File.subspan(kHeaderSize), Limit, U32(File, 4), Stop);
   } else {
     out.insert(out.end(), File.begin() + kHeaderSize, File.begin() + static_cast<std::ptrdiff_t>(
                                                                         std::min(File.size(), kHeaderSize + Limit)));
@@ -191,33 +193,105 @@ int SwfFramesPresent(TSwfBytes Fws) {
   return frames;
 }
 
-std::vector<uint8_t> WithFrameReports(TSwfBytes Fws, const TSwfStart& Start) {
-  if (Fws.size() < kHeaderSize) return {Fws.begin(), Fws.end()};
+TSwfSplice TSwfSplice::Whole(size_t Size) {
+  TSwfSplice whole;
+  whole.Keep(0, Size);
+  return whole;
+}
+
+size_t TSwfSplice::Read(TSwfBytes Movie, size_t At, uint8_t* Out, size_t Most) const {
+  size_t done = 0;
+  auto run = std::upper_bound(runs_.begin(), runs_.end(), At, [](size_t at, const TRun& r) { return at < r.At; });
+  for (; run != runs_.begin() && done < Most && At + done < size_; ++run) {
+    const TRun& r = *std::prev(run);
+    const size_t end = run == runs_.end() ? size_ : run->At, offset = At + done - r.At;
+    const size_t take = std::min(Most - done, end - (At + done));
+    const uint8_t* from = (r.Made ? made_.data() : Movie.data()) + r.From + offset;
+    if (!r.Made && r.From + offset + take > Movie.size()) break;  // not the movie it was made of
+    std::copy_n(from, take, Out + done);
+    done += take;
+    if (run == runs_.end()) break;
+  }
+  return done;
+}
+
+std::vector<uint8_t> TSwfSplice::Bytes(TSwfBytes Movie) const {
+  std::vector<uint8_t> out(size_);
+  out.resize(Read(Movie, 0, out.data(), out.size()));
+  return out;
+}
+
+void TSwfSplice::Keep(size_t From, size_t To) {
+  if (To <= From) return;
+  const bool follows = !runs_.empty() && !runs_.back().Made && runs_.back().From + (size_ - runs_.back().At) == From;
+  if (!follows) runs_.push_back({size_, false, From});
+  size_ += To - From;
+}
+
+void TSwfSplice::Add(const std::vector<uint8_t>& Made) {
+  if (Made.empty()) return;
+  const bool follows = !runs_.empty() && runs_.back().Made && runs_.back().From + (size_ - runs_.back().At) == made_.size();
+  if (!follows) runs_.push_back({size_, true, made_.size()});
+  made_.insert(made_.end(), Made.begin(), Made.end());
+  size_ += Made.size();
+}
+
+TSwfSplice FrameReportSplice(TSwfBytes Fws, const TSwfStart& Start) {
+  const auto first = Fws.size() < kHeaderSize ? std::nullopt : FirstTag(Fws.subspan(kHeaderSize));
+  if (!first) return TSwfSplice::Whole(Fws.size());
   const TSwfBytes body = Fws.subspan(kHeaderSize);
-  const auto first = FirstTag(body);
-  if (!first) return {Fws.begin(), Fws.end()};
-  std::vector<uint8_t> out(Fws.begin(), Fws.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + *first));
+  TSwfSplice out;
+  out.Add({Fws.begin(), Fws.begin() + kHeaderSize});  // its length is set at the end
+  out.Keep(kHeaderSize, kHeaderSize + *first);
   size_t at = *first;
   int frame = 0;
   for (auto tag = TagAt(body, at); tag; tag = TagAt(body, at)) {
     if (tag->Code == kTagShowFrame) {
-      std::vector<uint8_t> actions;
+      std::vector<uint8_t> actions, report;
       if (frame == 0 && Start.Frame >= 0)
         PutJump(actions, Start);  // the frame jumped to reports itself
       else
         PutFrameReport(actions, frame);
       actions.push_back(kActionEnd);
-      PutTag(out, kTagDoAction, actions);
+      PutTag(report, kTagDoAction, actions);
+      out.Add(report);
       ++frame;
     }
-    out.insert(out.end(), body.begin() + static_cast<std::ptrdiff_t>(tag->Start),
-               body.begin() + static_cast<std::ptrdiff_t>(tag->End));
+    out.Keep(kHeaderSize + tag->Start, kHeaderSize + tag->End);
     at = tag->End;
     if (tag->Code == kTagEnd) break;
   }
-  out.insert(out.end(), body.begin() + static_cast<std::ptrdiff_t>(at), body.end());
+  out.Keep(kHeaderSize + at, Fws.size());
   std::vector<uint8_t> length;
-  PutU32(length, static_cast<uint32_t>(std::min<size_t>(out.size(), UINT32_MAX)));
-  std::copy(length.begin(), length.end(), out.begin() + 4);
+  PutU32(length, static_cast<uint32_t>(std::min<size_t>(out.Size(), UINT32_MAX)));
+  for (size_t i = 0; i < length.size(); ++i) out.SetMade(4 + i, length[i]);
   return out;
+}
+
+std::vector<uint8_t> WithFrameReports(TSwfBytes Fws, const TSwfStart& Start) {
+  return FrameReportSplice(Fws, Start).Bytes(Fws);
+}
+
+TSwfPreparation::TSwfPreparation(std::vector<uint8_t> File, size_t Limit, TDone Done)
+    : thread_([file = std::move(File), Limit, done = std::move(Done)](std::stop_token stop) {
+        std::optional<TSwfPrepared> prepared;
+        try {
+          if (auto fws = InflatedSwf(file, Limit, stop)) {
+            const int frames = SwfFramesPresent(*fws);
+            prepared = TSwfPrepared{std::make_shared<const std::vector<uint8_t>>(std::move(*fws)), frames};
+          }
+        } catch (const std::exception&) {
+          prepared.reset();  // damaged, too large for the memory, or no longer wanted
+        }
+        if (stop.stop_requested()) return;
+        try {
+          done(std::move(prepared));
+        } catch (...) {
+          // Done's own failure ends here: nothing is left to tell it.
+        }
+      }) {}
+
+TSwfPreparation::~TSwfPreparation() {
+  thread_.request_stop();
+  if (thread_.joinable()) thread_.join();
 }

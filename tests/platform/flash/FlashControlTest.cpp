@@ -104,6 +104,29 @@ TEST_F(FlashControl, TotalFramesIsKnownAsSoonAsTheMovieIsSetAndUnreadableFilesUn
   }
 }
 
+TEST_F(FlashControl, ALargeCompressedMovieIsInflatedWhileTheProgramGoesOn) {
+  TSwfMovie big = Movie(3000, true);
+  big.Padding = 64u << 20;
+  const std::string bigFile = Write(big, "big.swf"), smallFile = Write(Movie(45, true), "small.swf");
+  // Set, it is known by its head while its body still inflates.
+  flash->SetMovie(bigFile);
+  EXPECT_EQ(flash->TotalFrames(), 3000);
+  EXPECT_TRUE(flash->Preparing());
+  flash->Play();
+  // Replaced meanwhile, it is no longer wanted: the other movie plays.
+  flash->SetMovie(smallFile);
+  EXPECT_EQ(flash->TotalFrames(), 45);
+  flash->Play();
+  ASSERT_TRUE(PumpUntil([] { return flash->CurrentFrame() >= 5; }));
+  EXPECT_FALSE(flash->Preparing());
+  EXPECT_EQ(flash->TotalFrames(), 45);
+  // Left to its end, it plays.
+  flash->SetMovie(bigFile);
+  flash->Play();
+  ASSERT_TRUE(PumpUntil([] { return flash->CurrentFrame() >= 5; }, 60000));
+  EXPECT_EQ(flash->TotalFrames(), 3000);
+}
+
 TEST_F(FlashControl, TheMovieAnimatesOverItsOwnBackgroundAndItsFramesAreCounted) {
   for (const bool compressed : {false, true}) {
     flash->SetMovie(Write(Movie(300, compressed), "run.swf"));

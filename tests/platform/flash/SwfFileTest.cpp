@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/flash/SwfFile.h"
 #include "tools/swf/SwfWriter.h"
@@ -118,6 +121,84 @@ TEST(SwfInfo, ACompressedBodyIsInflatedOnlyAsFarAsAsked) {
   EXPECT_EQ(InflateSwfBody(std::span(file).subspan(8), 100).size(), 100u);
   EXPECT_TRUE(ReadSwfInfo(file));
   EXPECT_EQ(InflatedSwf(file, 4096)->size(), 8u + 4096u);
+  // Asked to stop, it stops and raises.
+  std::stop_source stop;
+  stop.request_stop();
+  std::vector<uint8_t> out;
+  EXPECT_THROW(InflateSwfBodyOnto(out, std::span(file).subspan(8), 4096, 0, stop.get_token()), ESwfError);
+  EXPECT_LT(out.size(), 4096u);
+}
+
+// A compressed movie whose body inflates to Size bytes of zeros after its head.
+std::vector<uint8_t> LargeCompressedMovie(size_t size) {
+  TSwfMovie m;
+  m.Frames = 5;
+  m.Compressed = true;
+  m.Padding = size;
+  return WriteSwf(m);
+}
+
+// What a preparation handed on, waited for.
+class Handed {
+ public:
+  TSwfPreparation::TDone Done() {
+    return [this](std::optional<TSwfPrepared> movie) {
+      std::lock_guard lock(mutex_);
+      movie_ = std::move(movie);
+      calls_++;
+      changed_.notify_all();
+    };
+  }
+  // Waits (a minute at most) for the one call.
+  std::optional<TSwfPrepared> Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::minutes(1), [this] { return calls_ > 0; });
+    EXPECT_EQ(calls_, 1);
+    return movie_;
+  }
+  int Calls() {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<TSwfPrepared> movie_;
+  int calls_ = 0;
+};
+
+TEST(SwfPreparation, HandsOnThePlainMovieAndItsFramesOrNothingForADamagedOne) {
+  TSwfMovie m;
+  m.Frames = 7;
+  m.Compressed = true;
+  const std::vector<uint8_t> file = WriteSwf(m);
+  const std::vector<uint8_t> damaged = {'C', 'W', 'S', 10, 0, 0, 0, 0, 0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  const struct {
+    std::vector<uint8_t> file;
+    bool plays;
+  } cases[] = {{file, true}, {damaged, false}, {{'Z', 'W', 'S', 1, 2, 3, 4, 5, 6}, false}};
+  for (const auto& c : cases) {
+    Handed handed;
+    TSwfPreparation preparation(c.file, 128u << 20, handed.Done());
+    const auto movie = handed.Wait();
+    ASSERT_EQ(movie.has_value(), c.plays);
+    if (!movie) continue;
+    EXPECT_EQ(*movie->Fws, *InflatedSwf(file, 128u << 20));
+    EXPECT_EQ(movie->FramesPresent, 7);
+  }
+}
+
+TEST(SwfPreparation, DestroyedWhileItInflatesItStopsAndHandsOnNothing) {
+  // 120 MB inflated from a file of about 120 KB: destroyed long before it is done.
+  Handed handed;
+  { TSwfPreparation preparation(LargeCompressedMovie(120u << 20), 128u << 20, handed.Done()); }
+  EXPECT_EQ(handed.Calls(), 0);
+  // Its thread ran to its end; another preparation of the same goes through.
+  TSwfPreparation again(LargeCompressedMovie(1u << 20), 128u << 20, handed.Done());
+  const auto movie = handed.Wait();
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->FramesPresent, 5);
 }
 
 TEST(FrameReports, EachFrameReportsItsNumberAndTheMovieKeepsItsTagsAndCount) {
@@ -147,6 +228,22 @@ TEST(FrameReports, EachFrameReportsItsNumberAndTheMovieKeepsItsTagsAndCount) {
   }
   EXPECT_EQ(frame, 4);
   EXPECT_EQ(kept, Tags(plain));
+  // Read in pieces of any size from any place, the splice gives the same bytes.
+  const TSwfSplice splice = FrameReportSplice(plain);
+  ASSERT_EQ(splice.Size(), reported.size());
+  for (const size_t piece : {1u, 3u, 7u, 64u, 100000u}) {
+    std::vector<uint8_t> read;
+    for (size_t at = 0; at < splice.Size();) {
+      std::vector<uint8_t> chunk(piece);
+      const size_t got = splice.Read(plain, at, chunk.data(), piece);
+      ASSERT_GT(got, 0u) << piece << " at " << at;
+      read.insert(read.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+      at += got;
+    }
+    EXPECT_EQ(read, reported) << piece;
+    std::vector<uint8_t> past(4);
+    EXPECT_EQ(splice.Read(plain, splice.Size(), past.data(), 4), 0u);
+  }
 }
 
 TEST(FrameReports, AStartJumpsOnTheFirstFrameAndDamagedTagsPassUnchanged) {
