@@ -302,7 +302,8 @@ void ControlWidget::paintEvent(QPaintEvent* event) {
   const int w = std::min(c.ClientWidth(), width()), h = std::min(c.ClientHeight(), height());
   if (w <= 0 || h <= 0 || !c.surface_) return;
   // However large the control, only what is being painted and can be seen gets pixels.
-  const QRegion region = event->region().intersected(QRect(0, 0, w, h) & ShownPart(*this));
+  const QRect shown = QRect(0, 0, w, h) & ShownPart(*this);
+  const QRegion region = event->region().intersected(shown);
   {
     std::lock_guard lock(c.updateMutex_);
     c.pendingUpdate_ = TRect{};
@@ -314,7 +315,7 @@ void ControlWidget::paintEvent(QPaintEvent* event) {
     return;
   }
   // The window's own pixels when the control can paint into them, else its surface.
-  std::unique_ptr<TBitmap> lent = BackingStorePixels(*this, painter, QRect(0, 0, w, h) & ShownPart(*this));
+  std::unique_ptr<TBitmap> lent = BackingStorePixels(*this, painter, shown);
   if (!lent && !SizeSurface(*c.surface_, region.boundingRect())) {
     c.ReportPaintFailure(region.boundingRect().width(), region.boundingRect().height());
     return;

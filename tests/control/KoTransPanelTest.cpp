@@ -8,7 +8,16 @@ namespace {
 
 constexpr TColor kWhite = 0xFFFFFF, kRed = 0x0000FF;
 
-using SeeThrough = KitForm;
+struct SeeThrough : KitForm {
+  // A see-through panel at bounds inside parent.
+  TKoTransPanel* AddSeeThrough(TWinControl* parent, int left, int top, int width, int height) {
+    auto* panel = new TKoTransPanel(form.get());
+    panel->SetParent(parent);
+    panel->SetBounds(left, top, width, height);
+    panel->SetKoTransparent(true);
+    return panel;
+  }
+};
 
 TEST_F(SeeThrough, ANewPanelIsFlatAndPaintsItsColour) {
   auto* panel = new TKoTransPanel(form.get());
@@ -46,14 +55,8 @@ TEST_F(SeeThrough, ThePanelShowsTheParentBehindItAndFollowsAMove) {
 // then hold the parent's image at the new place, through nested panels too.
 TEST_F(SeeThrough, AfterAMoveTheWindowShowsTheParentAtTheNewPlace) {
   AddBackdrop();
-  auto* outer = new TKoTransPanel(form.get());
-  outer->SetParent(form.get());
-  outer->SetBounds(10, 10, 100, 80);
-  outer->SetKoTransparent(true);
-  auto* inner = new TKoTransPanel(form.get());
-  inner->SetParent(outer);
-  inner->SetBounds(20, 20, 40, 30);
-  inner->SetKoTransparent(true);
+  auto* outer = AddSeeThrough(form.get(), 10, 10, 100, 80);
+  auto* inner = AddSeeThrough(outer, 20, 20, 40, 30);
   ShowForm();
   ASSERT_TRUE(WindowShowsBackdrop(Rect(10, 10, 110, 90)));
   ASSERT_TRUE(PumpUntil([&] { return !outer->HasPendingUpdate() && !inner->HasPendingUpdate(); }));
@@ -93,14 +96,8 @@ TEST_F(SeeThrough, BeyondTheParentsClientAreaThePanelIsWhite) {
 
 TEST_F(SeeThrough, NestedPanelsShowTheFormThroughBoth) {
   AddBackdrop();
-  auto* outer = new TKoTransPanel(form.get());
-  outer->SetParent(form.get());
-  outer->SetBounds(20, 10, 150, 120);
-  outer->SetKoTransparent(true);
-  auto* inner = new TKoTransPanel(form.get());
-  inner->SetParent(outer);
-  inner->SetBounds(30, 25, 80, 60);
-  inner->SetKoTransparent(true);
+  auto* outer = AddSeeThrough(form.get(), 20, 10, 150, 120);
+  AddSeeThrough(outer, 30, 25, 80, 60);
   ShowForm();
   EXPECT_EQ(Mismatches(Shot(), Rect(20, 10, 170, 130), BackdropColor), 0);
 }
