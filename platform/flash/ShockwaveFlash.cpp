@@ -94,46 +94,6 @@ void QuietEngineCategories(QLoggingCategory* category) {
   }
 }
 
-// What the engine says as it starts: its parameters, the graphics it looks
-// for, the sandbox it leaves out. Nothing a user of a screen saver can act on.
-bool IsEngineStartReport(const QString& message) {
-  return message.startsWith(QLatin1String("Sandboxing disabled")) ||
-         message.startsWith(QLatin1String("No suitable graphics backend")) ||
-         message.contains(QLatin1String("Init Parameters"));
-}
-
-QtMessageHandler& OuterMessageHandler() {
-  static QtMessageHandler outer = nullptr;
-  return outer;
-}
-
-void PassOnAllButEngineStartReports(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (IsEngineStartReport(message)) return;
-  if (OuterMessageHandler())
-    OuterMessageHandler()(type, context, message);
-  else
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-// While an engine starts, its start-up reports go nowhere; all else goes on.
-class QuietEngineStart {
- public:
-  QuietEngineStart() {
-    if (Starting()++ == 0) OuterMessageHandler() = qInstallMessageHandler(PassOnAllButEngineStartReports);
-  }
-  ~QuietEngineStart() {
-    if (--Starting() == 0) qInstallMessageHandler(OuterMessageHandler());
-  }
-  QuietEngineStart(const QuietEngineStart&) = delete;
-  QuietEngineStart& operator=(const QuietEngineStart&) = delete;
-
- private:
-  static int& Starting() {
-    static int starting = 0;
-    return starting;
-  }
-};
-
 // Once, before the first web view: software rendering (half the processor
 // time of the emulated GL path), no sandbox for root, which the engine
 // refuses to run with one, and a quiet engine; a user's own flags follow ours.
@@ -374,7 +334,6 @@ class FlashView : public QWidget {
   ~FlashView() override {
     // The page goes before its profile.
     delete web_;
-    quiet_.reset();
   }
 
   // The web engine takes a good part of a second to start, all of it on the
@@ -382,7 +341,6 @@ class FlashView : public QWidget {
   // not while the program is starting.
   void StartEngine() {
     if (web_) return;
-    quiet_ = std::make_unique<QuietEngineStart>();
     profile_ = new QWebEngineProfile(this);  // off the record: nothing on disk
     server_ = new MovieServer(profile_);
     profile_->installUrlSchemeHandler(kMovieScheme, server_);
@@ -401,7 +359,6 @@ class FlashView : public QWidget {
     web_->setAttribute(Qt::WA_OpaquePaintEvent);
     web_->installEventFilter(this);
     QObject::connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-      quiet_.reset();
       if (ok) control_.PageReady();
     });
     web_->show();
@@ -530,7 +487,6 @@ class FlashView : public QWidget {
   QWebEngineView* web_ = nullptr;
   FlashPage* page_ = nullptr;
   ChildOverlay* overlay_ = nullptr;
-  std::unique_ptr<QuietEngineStart> quiet_;  // until the page is up
   std::vector<QPointer<QWidget>> ancestors_;  // watched for their place and size
   QRect inView_;           // the Ruffle element in the web view
   bool fitsWhole_ = true;  // the element is the whole stage: the movie fits it
