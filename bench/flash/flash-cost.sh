@@ -69,10 +69,11 @@ xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   kind() {  # main, renderer or other: the renderers are what the zygote forks
     local type parent
     [ "$1" = "$2" ] && { echo main; return; }
-    type=$(tr "\0" "\n" <"/proc/$1/cmdline" 2>/dev/null | sed -n "s/^--type=//p" | head -n 1)
+    # chromium writes its arguments back as one line, the engine as they came
+    type=$(tr "\0" " " <"/proc/$1/cmdline" 2>/dev/null | grep -o -- "--type=[a-z-]*" | head -n 1 | sed "s/^--type=//")
     parent=$(awk "{ print \$4 }" "/proc/$1/stat" 2>/dev/null)
-    if [ "$type" = renderer ] || { [ "$type" = zygote ] && tr "\0" "\n" <"/proc/$parent/cmdline" 2>/dev/null |
-         grep -qx -- "--type=zygote"; }; then echo renderer; else echo other; fi
+    if [ "$type" = renderer ] || { [ "$type" = zygote ] && tr "\0" " " <"/proc/$parent/cmdline" 2>/dev/null |
+         grep -q -- "--type=zygote"; }; then echo renderer; else echo other; fi
   }
   measure() {  # measure <name> <root pid>
     local root=$2 p before=() kinds=() total=0 main=0 renderer=0 other=0 i=0 hz

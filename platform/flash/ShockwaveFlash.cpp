@@ -94,6 +94,10 @@ void QuietEngineCategories(QLoggingCategory* category) {
   }
 }
 
+// Without a sandbox the engine's zygote, a process it starts and waits
+// for before the first page, serves nothing: pages start their own.
+constexpr const char* kNoZygote = " --no-zygote";
+
 // Once, before the first web view: software rendering (half the processor
 // time of the emulated GL path), no sandbox for root, which the engine
 // refuses to run with one, and a quiet engine; a user's own flags follow ours.
@@ -104,7 +108,10 @@ void PrepareEngineEnvironment() {
   if (qgetenv("QT_QUICK_BACKEND").isEmpty()) qputenv("QT_QUICK_BACKEND", "software");
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? QByteArray(kQuietEngine) : kQuietEngine + (" " + own));
+  QByteArray flags(kQuietEngine);
+  if (qgetenv("QTWEBENGINE_DISABLE_SANDBOX") == "1" || own.contains("--no-sandbox")) flags += kNoZygote;
+  if (!own.isEmpty()) flags += " " + own;
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
   PreviousLogFilter() = QLoggingCategory::installFilter(QuietEngineCategories);
 }
 
@@ -368,11 +375,16 @@ class FlashView : public QWidget {
   void Run(const QString& script) {
     if (pageReady_) page_->runJavaScript(script);
   }
-  // The movie to play as load, fetched by the page with the options given.
-  void LoadMovie(int load, TMovieBytes movie, TSwfSplice read, const QString& options) {
+  // The movie to play as load, fetched by the page with the options given;
+  // one that cannot sound plays without an audio output.
+  void LoadMovie(int load, TMovieBytes movie, TSwfSplice read, const QString& options, bool maySound) {
     server_->Serve(load, std::move(movie), std::move(read));
-    Run(QStringLiteral("drowselLoad(%1,'%2',%3,%4)").arg(load).arg(MovieServer::Address(load)).arg(options).arg(
-        fitsWhole_ ? "true" : "false"));
+    Run(QStringLiteral("drowselLoad(%1,'%2',%3,%4,%5)")
+            .arg(load)
+            .arg(MovieServer::Address(load))
+            .arg(options)
+            .arg(fitsWhole_ ? "true" : "false")
+            .arg(maySound ? "true" : "false"));
   }
   void Unload() {
     if (server_) server_->Forget();
@@ -540,7 +552,7 @@ void TShockwaveFlash::PageReady() {
     QueueLoad();
   } else {
     auto warmUp = std::make_shared<const std::vector<uint8_t>>(WarmUpMovie());
-    view_->LoadMovie(kWarmUpLoad, warmUp, TSwfSplice::Whole(warmUp->size()), QStringLiteral("{}"));
+    view_->LoadMovie(kWarmUpLoad, warmUp, TSwfSplice::Whole(warmUp->size()), QStringLiteral("{}"), false);
   }
 }
 
@@ -594,6 +606,7 @@ void TShockwaveFlash::MovieReady(int preparation, std::optional<TSwfPrepared> mo
     return UnloadPage();
   }
   movieBytes_ = std::move(movie->Fws);
+  maySound_ = movie->MaySound;
   QueueLoad();
 }
 
@@ -632,7 +645,7 @@ void TShockwaveFlash::SendLoad() {
   const QString options = QStringLiteral("{backgroundColor:%1,wmode:'opaque',quality:%2}")
                               .arg(JsColor(backgroundColor_))
                               .arg(JsQuality(quality_));
-  view_->LoadMovie(load_, movieBytes_, std::move(read), options);
+  view_->LoadMovie(load_, movieBytes_, std::move(read), options, maySound_);
 }
 
 void TShockwaveFlash::Refit() {

@@ -89,6 +89,7 @@ class TShockwaveFlash : public TWinControl {
   flash_detail::FlashView* view_ = nullptr;  // owned by the widget
   std::string movie_;
   std::shared_ptr<const std::vector<uint8_t>> movieBytes_;  // as a plain FWS file; null until ready
+  bool maySound_ = true;                                     // of the movie ready
   std::unique_ptr<TSwfPreparation> preparation_;             // of the movie set, until it is ready
   int preparationId_ = 0;                                    // results of earlier preparations are stale
   int quality_ = 1;

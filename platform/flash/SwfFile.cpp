@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "platform/core/LittleEndian.h"
 
@@ -14,7 +15,8 @@ constexpr size_t kHeaderSize = 8;  // signature, version, file length
 // The RECT, the rate and count, and the first tag (the file attributes): all
 // that the header reading needs of a compressed body.
 constexpr size_t kHeadLimit = 17 + 4 + 10 + 4;
-constexpr uint16_t kTagEnd = 0, kTagShowFrame = 1, kTagDoAction = 12, kTagFileAttributes = 69;
+constexpr uint16_t kTagEnd = 0, kTagShowFrame = 1, kTagDoAction = 12, kTagDefineSprite = 39,
+                   kTagFileAttributes = 69;
 constexpr uint8_t kActionEnd = 0x00, kActionPlay = 0x06, kActionStop = 0x07, kActionGotoFrame = 0x81,
                   kActionGetUrl = 0x83;
 constexpr uint8_t kAttributeActionScript3 = 0x08;
@@ -88,6 +90,81 @@ void PutJump(std::vector<uint8_t>& actions, const TSwfStart& start) {
   PutU16(actions, 2);
   PutU16(actions, static_cast<uint32_t>(std::clamp(start.Frame, 0, 0xFFFF)));
   actions.push_back(start.Play ? kActionPlay : kActionStop);
+}
+
+constexpr uint8_t kActionGetUrl2 = 0x9A;  // what loadMovie and loadVariables become
+
+// Whether actions name a method that loads a sound, a clip or a stream.
+bool NamesALoader(TSwfBytes actions) {
+  const std::string_view text(reinterpret_cast<const char*>(actions.data()), actions.size());
+  for (const std::string_view name : {"loadSound", "loadClip", "NetStream"})
+    if (text.find(name) != std::string_view::npos) return true;
+  return false;
+}
+
+// Whether a list of action records may bring a sound from elsewhere: it
+// loads a URL or names a loader. A damaged list counts as one that may.
+bool ActionsMayLoad(TSwfBytes actions) {
+  for (size_t at = 0; at < actions.size() && actions[at] != kActionEnd;) {
+    const uint8_t code = actions[at];
+    if (code == kActionGetUrl || code == kActionGetUrl2) return true;
+    if (code < 0x80) {
+      ++at;
+      continue;
+    }
+    if (actions.size() - at < 3) return true;
+    const size_t next = at + 3 + U16(actions, at + 1);
+    if (next > actions.size()) return true;
+    at = next;
+  }
+  return NamesALoader(actions);
+}
+
+// The same for actions held among other data (buttons, clip events), read
+// byte by byte: a guess too many only keeps the sound on.
+bool DataMayLoad(TSwfBytes data) {
+  return std::find_if(data.begin(), data.end(), [](uint8_t b) { return b == kActionGetUrl || b == kActionGetUrl2; }) !=
+             data.end() ||
+         NamesALoader(data);
+}
+
+bool TimelineMaySound(TSwfBytes tags, size_t at, bool inSprite);
+
+bool TagMaySound(uint16_t code, TSwfBytes data, bool inSprite) {
+  constexpr uint8_t kHasClipActions = 0x80;
+  switch (code) {
+    case 14:  // DefineSound
+    case 15:  // StartSound
+    case 17:  // DefineButtonSound
+    case 18:  // SoundStreamHead
+    case 19:  // SoundStreamBlock
+    case 45:  // SoundStreamHead2
+    case 89:  // StartSound2
+    case 72:  // DoABC: ActionScript 3 may make sounds of its own
+    case 82:
+      return true;
+    case kTagDoAction:
+      return ActionsMayLoad(data);
+    case 59:  // DoInitAction, after the sprite's id
+      return data.size() < 2 || ActionsMayLoad(data.subspan(2));
+    case 26:  // PlaceObject2
+    case 70:  // PlaceObject3
+      return !data.empty() && (data[0] & kHasClipActions) && DataMayLoad(data);
+    case 7:   // DefineButton
+    case 34:  // DefineButton2
+      return DataMayLoad(data);
+    case kTagDefineSprite:
+      // A sprite inside a sprite is no movie to judge.
+      return inSprite || data.size() < 4 || TimelineMaySound(data, 4, true);
+    default:
+      return false;
+  }
+}
+
+bool TimelineMaySound(TSwfBytes tags, size_t at, bool inSprite) {
+  for (auto tag = TagAt(tags, at); tag && tag->Code != kTagEnd; tag = TagAt(tags, tag->End))
+    if (TagMaySound(tag->Code, tags.subspan(tag->Data, tag->End - tag->Data), inSprite)) return true;
+  return false;
 }
 
 }  // namespace
@@ -193,6 +270,17 @@ int SwfFramesPresent(TSwfBytes Fws) {
   return frames;
 }
 
+bool SwfMaySound(TSwfBytes Fws) {
+  if (Fws.size() < kHeaderSize) return false;
+  const TSwfBytes body = Fws.subspan(kHeaderSize);
+  const auto first = FirstTag(body);
+  if (!first) return false;
+  if (const auto tag = TagAt(body, *first);
+      tag && tag->Code == kTagFileAttributes && tag->End > tag->Data && (body[tag->Data] & kAttributeActionScript3))
+    return true;
+  return TimelineMaySound(body, *first, false);
+}
+
 TSwfSplice TSwfSplice::Whole(size_t Size) {
   TSwfSplice whole;
   whole.Keep(0, Size);
@@ -278,7 +366,8 @@ TSwfPreparation::TSwfPreparation(std::vector<uint8_t> File, size_t Limit, TDone 
         try {
           if (auto fws = InflatedSwf(file, Limit, stop)) {
             const int frames = SwfFramesPresent(*fws);
-            prepared = TSwfPrepared{std::make_shared<const std::vector<uint8_t>>(std::move(*fws)), frames};
+            const bool sound = SwfMaySound(*fws);
+            prepared = TSwfPrepared{std::make_shared<const std::vector<uint8_t>>(std::move(*fws)), frames, sound};
           }
         } catch (const std::exception&) {
           prepared.reset();  // damaged, too large for the memory, or no longer wanted

@@ -67,6 +67,11 @@ std::optional<std::vector<uint8_t>> InflatedSwf(TSwfBytes File, size_t Limit, st
 // The top-level frames (ShowFrame tags) of an FWS movie, up to a damaged tag.
 int SwfFramesPresent(TSwfBytes Fws);
 
+// Whether an FWS movie may make a sound: it holds a sound (in its own
+// timeline, a sprite's or a button's), runs ActionScript 3, or has an action
+// that may load something from elsewhere. Judged up to a damaged tag.
+bool SwfMaySound(TSwfBytes Fws);
+
 // The command a frame report calls, with the frame number (from 0) as its text.
 inline constexpr const char* SwfFrameCommand = "drowsel_frame";
 
@@ -117,6 +122,7 @@ std::vector<uint8_t> WithFrameReports(TSwfBytes Fws, const TSwfStart& Start = {}
 struct TSwfPrepared {
   std::shared_ptr<const std::vector<uint8_t>> Fws;
   int FramesPresent = 0;
+  bool MaySound = true;
 };
 
 // Makes a movie's file ready on a thread of its own, a compressed body

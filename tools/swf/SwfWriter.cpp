@@ -13,8 +13,9 @@ namespace {
 
 constexpr int kTwips = 20;
 constexpr uint16_t kTagEnd = 0, kTagShowFrame = 1, kTagDefineShape = 2, kTagSetBackgroundColor = 9,
-                   kTagDoAction = 12, kTagPlaceObject2 = 26, kTagFileAttributes = 69, kTagDefineBinaryData = 87;
-constexpr uint16_t kShapeId = 1, kPaddingId = 2, kDepth = 1;
+                   kTagDoAction = 12, kTagDefineSound = 14, kTagStartSound = 15, kTagPlaceObject2 = 26,
+                   kTagFileAttributes = 69, kTagDefineBinaryData = 87;
+constexpr uint16_t kShapeId = 1, kPaddingId = 2, kSoundId = 3, kDepth = 1;
 
 class BitWriter {
  public:
@@ -123,6 +124,17 @@ std::vector<uint8_t> Place(const TSwfMovie& m, int frame) {
   return Tag(kTagPlaceObject2, data);
 }
 
+// A square wave of 8-bit mono samples at 5.5 kHz, uncompressed.
+std::vector<uint8_t> Tone() {
+  constexpr uint32_t kSamples = 5512;
+  std::vector<uint8_t> data;
+  PutU16(data, kSoundId);
+  data.push_back(3 << 4);  // uncompressed little-endian, 5.5 kHz, 8 bits, mono
+  PutU32(data, kSamples);
+  for (uint32_t i = 0; i < kSamples; ++i) data.push_back((i / 8) % 2 ? 0xC0 : 0x40);
+  return Tag(kTagDefineSound, data);
+}
+
 std::vector<uint8_t> Compress(const std::vector<uint8_t>& body) {
   uLongf size = compressBound(body.size());
   std::vector<uint8_t> out(size);
@@ -154,8 +166,15 @@ std::vector<uint8_t> WriteSwf(const TSwfMovie& m) {
     data.resize(data.size() + m.Padding);
     Append(body, Tag(kTagDefineBinaryData, data));
   }
+  if (m.Sound) Append(body, Tone());
   for (int f = 0; f < m.Frames; ++f) {
     Append(body, Place(m, f));
+    if (m.Sound && f == 0) {
+      std::vector<uint8_t> start;
+      PutU16(start, kSoundId);
+      start.push_back(0);  // no sound info
+      Append(body, Tag(kTagStartSound, start));
+    }
     if (!m.ActionScript3 && (f == m.StopAt || (m.StopAtEnd && f == m.Frames - 1)))
       Append(body, Tag(kTagDoAction, {0x07, 0x00}));  // stop
     Append(body, Tag(kTagShowFrame, {}));

@@ -20,6 +20,7 @@ struct TSwfMovie {
   int ShapeWidth = 80, ShapeHeight = 80;
   int StepX = 8;                  // pixels the shape moves right each frame
   size_t Padding = 0;             // bytes of binary data the movie carries and never uses
+  bool Sound = false;             // a second's tone, started on the first frame
 };
 
 std::vector<uint8_t> WriteSwf(const TSwfMovie& Movie);

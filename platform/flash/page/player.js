@@ -21,6 +21,31 @@ const drowselOptions = {
 
 let drowselPlayer = null;
 let drowselLoading = -1;
+// Whether the movie now loading may make a sound.
+let drowselSound = true;
+
+// A movie that cannot sound gets no audio output: the player then goes
+// without one, and the engine neither starts its audio service nor mixes
+// silence for the whole of the movie.
+{
+  const EngineAudioContext = window.AudioContext;
+  window.AudioContext = class extends EngineAudioContext {
+    constructor(...args) {
+      if (!drowselSound) throw new DOMException("The movie makes no sound", "NotSupportedError");
+      super(...args);
+    }
+  };
+}
+
+// Drawn without a GPU, a 2D canvas that keeps in step with the page is
+// drawn a second time, into the page's tiles, on every frame; a
+// desynchronized one goes to the screen as it is.
+{
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, options) {
+    return getContext.call(this, kind, kind === "2d" ? Object.assign({}, options, { desynchronized: true }) : options);
+  };
+}
 // Where the player lies in the view: the part of the stage it draws.
 let drowselRect = { x: 0, y: 0, w: 0, h: 0 };
 
@@ -49,10 +74,12 @@ function drowselUnload() {
 }
 
 // The whole stage shows: the movie fits it; else the player holds a part
-// of the stage and the movie keeps its own scale, centred.
-function drowselLoad(load, address, options, fitsWhole) {
+// of the stage and the movie keeps its own scale, centred. A movie that
+// cannot sound plays without an audio output.
+function drowselLoad(load, address, options, fitsWhole, maySound) {
   drowselUnload();
   drowselLoading = load;
+  drowselSound = maySound;
   const request = new XMLHttpRequest();
   request.open("GET", address);
   request.responseType = "arraybuffer";

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include <unistd.h>
 
 #include <QWidget>
 
@@ -102,6 +105,44 @@ TEST_F(FlashControl, TotalFramesIsKnownAsSoonAsTheMovieIsSetAndUnreadableFilesUn
     EXPECT_EQ(flash->CurrentFrame(), 0);
     EXPECT_THROW(flash->GotoFrame(3), EOleError);
   }
+}
+
+// Whether the engine's audio service, which it starts for the first audio
+// output, runs below this process.
+bool EngineAudioRuns() {
+  const std::string self = std::to_string(getpid());
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat"), cmdline(entry.path() / "cmdline");
+    std::string line, command;
+    if (!std::getline(stat, line) || !std::getline(cmdline, command, '\0')) continue;
+    std::getline(cmdline, command);  // the rest of the arguments
+    const size_t close = line.rfind(')');
+    std::istringstream fields(close == std::string::npos ? std::string() : line.substr(close + 2));
+    std::string state, parent;
+    fields >> state >> parent;
+    // The service is a child of the program's own; the renderers come from the engine's zygote.
+    if (parent == self && command.find("AudioService") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// First of the suite's movies to play, so that no earlier movie started the audio service.
+TEST_F(FlashControl, AMovieWithoutASoundPlaysWithoutAnAudioOutputAndOneWithASoundGetsOne) {
+  flash->SetMovie(Write(Movie(300), "silent.swf"));
+  flash->Play();
+  ASSERT_TRUE(PumpUntil([] { return flash->CurrentFrame() >= 10; }));
+  TBitmap shot;
+  EXPECT_TRUE(PumpUntil([&] {
+    shot = Shot();
+    return ShapeLeft(shot) >= 0;
+  })) << "the silent movie shows nothing";
+  EXPECT_FALSE(EngineAudioRuns());
+  TSwfMovie tone = Movie(300);
+  tone.Sound = true;
+  flash->SetMovie(Write(tone, "tone.swf"));
+  flash->Play();
+  ASSERT_TRUE(PumpUntil([] { return flash->CurrentFrame() >= 10; }));
+  EXPECT_TRUE(PumpUntil(EngineAudioRuns, 10000)) << "the movie's sound has no output";
 }
 
 TEST_F(FlashControl, ALargeCompressedMovieIsInflatedWhileTheProgramGoesOn) {

@@ -189,6 +189,76 @@ TEST(SwfPreparation, HandsOnThePlainMovieAndItsFramesOrNothingForADamagedOne) {
   }
 }
 
+// A tag as a movie holds it (long form, so any length fits).
+std::vector<uint8_t> RawTag(int code, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> tag = {static_cast<uint8_t>((code << 6 | 0x3F) & 0xFF), static_cast<uint8_t>(code >> 2)};
+  for (int i = 0; i < 4; ++i) tag.push_back(static_cast<uint8_t>(data.size() >> (8 * i)));
+  tag.insert(tag.end(), data.begin(), data.end());
+  return tag;
+}
+
+// The movie with more tags before its last frame's end.
+std::vector<uint8_t> With(std::vector<uint8_t> fws, const std::vector<std::vector<uint8_t>>& tags) {
+  for (const auto& tag : tags) fws.insert(fws.end() - 2, tag.begin(), tag.end());
+  return fws;
+}
+
+std::vector<uint8_t> Sprite(const std::vector<std::vector<uint8_t>>& tags) {
+  std::vector<uint8_t> data = {9, 0, 1, 0};  // id 9, one frame
+  for (const auto& tag : tags) data.insert(data.end(), tag.begin(), tag.end());
+  data.insert(data.end(), {0, 0});
+  return RawTag(39, data);
+}
+
+TEST(SwfSound, AMovieMaySoundWhenItHoldsASoundOrMayLoadOneOrRunsActionScript3) {
+  TSwfMovie m;
+  m.Frames = 30;
+  const std::vector<uint8_t> plain = WriteSwf(m);
+  TSwfMovie sounding = m, script3 = m;
+  sounding.Sound = true;
+  script3.ActionScript3 = true;
+  const std::vector<uint8_t> startSound = RawTag(15, {1, 0, 0});
+  const std::vector<uint8_t> goToFrame131 = {0x81, 2, 0, 0x83, 0, 0x06, 0};  // an argument, not a GetURL
+  const std::vector<uint8_t> loadMovie = {0x96, 3, 0, 0, 'a', 0, 0x9A, 1, 0, 0x40, 0};
+  const std::vector<uint8_t> pushLoadSound = {0x96, 11, 0, 0, 'l', 'o', 'a', 'd', 'S', 'o', 'u', 'n', 'd', 0, 0};
+  const std::vector<uint8_t> cutShort = {0x96, 40, 0, 0, 'a'};
+  std::vector<uint8_t> damaged = With(plain, {startSound});
+  damaged.resize(damaged.size() - 4);  // the sound's tag claims more than follows
+  const struct {
+    const char* name;
+    std::vector<uint8_t> movie;
+    bool maySound;
+  } cases[] = {
+      {"shapes only", plain, false},
+      {"a placing whose data hold actions' codes", With(plain, {RawTag(26, {0x06, 1, 0, 1, 0, 0x83, 0x9A})}), false},
+      {"a tone started", WriteSwf(sounding), true},
+      {"a sound started in a sprite", With(plain, {Sprite({startSound})}), true},
+      {"a sprite in a sprite", With(plain, {Sprite({Sprite({})})}), true},
+      {"frame actions that go to a frame", With(plain, {RawTag(12, goToFrame131)}), false},
+      {"init actions that go to a frame", With(plain, {RawTag(59, {9, 0, 0x81, 2, 0, 0x9A, 0, 0})}), false},
+      {"loadMovie", With(plain, {RawTag(12, loadMovie)}), true},
+      {"loadSound named", With(plain, {RawTag(12, pushLoadSound)}), true},
+      {"actions cut short", With(plain, {RawTag(12, cutShort)}), true},
+      {"a button's actions", With(plain, {RawTag(34, {5, 0, 0, 0, 0, 0x83, 0, 0})}), true},
+      {"clip actions", With(plain, {RawTag(26, {0x80, 1, 0, 0, 0, 0x9A})}), true},
+      {"ActionScript 3", WriteSwf(script3), true},
+      {"a damaged tag", damaged, false},
+      {"too short", {'F', 'W', 'S'}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SwfMaySound(c.movie), c.maySound) << c.name;
+  // The preparation hands the judgement on.
+  for (const bool sound : {false, true}) {
+    TSwfMovie movie = m;
+    movie.Sound = sound;
+    movie.Compressed = true;
+    Handed handed;
+    TSwfPreparation preparation(WriteSwf(movie), 128u << 20, handed.Done());
+    const auto prepared = handed.Wait();
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(prepared->MaySound, sound);
+  }
+}
+
 TEST(SwfPreparation, DestroyedWhileItInflatesItStopsAndHandsOnNothing) {
   // 120 MB inflated from a file of about 120 KB: destroyed long before it is done.
   Handed handed;
