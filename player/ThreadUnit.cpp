@@ -27,8 +27,13 @@ int NextMusicIndex(int Mode, int Index, int Count) {
 void TPollingThread::Execute() {
   while (!Terminated()) {
     Synchronize([this] { Poll(); });
-    Sleep(kPollMs);
+    stopped_.WaitFor(kPollMs);
   }
+}
+
+void TPollingThread::Stop() {
+  Terminate();
+  stopped_.SetEvent();
 }
 
 namespace {

@@ -2,10 +2,11 @@
 # Times the show's end from a key press to the saver's exit, on the demo saver
 # (pictures, a Flash movie, a clip and music: what the main thread is busy
 # with when the key comes) and, as the floor in the same run, on a saver of
-# one still picture without music. Each of RUNS launches (default 10) gets
-# its key a little later in the show than the one before, so the presses fall
-# on different items. Prints the median and the worst of each. LOAD=n keeps n
-# busy loops running meanwhile, as a loaded machine would (default 0).
+# one still picture without music. The RUNS launches of the demo (default 10)
+# get their keys spread over its first round of six items (about 26 s), so
+# the presses fall on every kind of item and on the moves between them.
+# Prints the median and the worst of each. LOAD=n keeps n busy loops running
+# meanwhile, as a loaded machine would (default 0).
 # Usage: [RUNS=n] [LOAD=n] key-exit.sh [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -58,7 +59,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   }
   for ((run = 0; run < $2; run++)); do
     press "$0/Drowsel Still" "$(awk -v r="$run" "BEGIN { print 6 + r * 0.7 }")" x floor
-    press "$1" "$(awk -v r="$run" "BEGIN { print 6 + r * 0.7 }")" x show
+    press "$1" "$(awk -v r="$run" -v n="$2" "BEGIN { print 4 + r * 26 / n }")" x show
   done' "$work" "$build/demo/Drowsel Demo" "$runs" 2>/dev/null | tee "$work/times"
 
 for kind in show floor; do
