@@ -69,6 +69,13 @@ void InitGStreamer() {
   });
 }
 
+// The decoders' library takes a tenth of a second to load (more on a busy
+// machine), which the first clip that needs it would spend on the main
+// thread: a player's first opening loads it on a thread of its own.
+void LoadDecoders() {
+  if (GstPlugin* plugin = gst_plugin_load_by_name("libav")) gst_object_unref(plugin);
+}
+
 gint64 CpuUs(clockid_t clock) {
   timespec t{};
   clock_gettime(clock, &t);
@@ -490,6 +497,7 @@ void TMediaPlayer::Open() {
   Close();
   // Started by the first clip, not with the program: a player is made at start-up.
   InitGStreamer();
+  if (!decoders_.joinable()) decoders_ = std::jthread(LoadDecoders);
   static int lastId = 0;
   auto device = std::make_unique<TDevice>(++lastId);
   device->Open(ResolveFileCase(fileName_));

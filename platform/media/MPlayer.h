@@ -7,6 +7,7 @@
 // Main thread only.
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/core/SysUtils.h"
 #include "platform/core/Types.h"
@@ -77,4 +78,5 @@ class TMediaPlayer : public TComponent {
   bool wait_ = false;
   std::unique_ptr<TDevice> device_;
   TVideoSurface* surface_ = nullptr;  // owned by this component
+  std::jthread decoders_;             // loads them after the first opening
 };

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -193,6 +194,23 @@ TEST_F(MediaPlayer, SoundAloneAdvancesAndEndsAndOpenReplacesTheOpenClip) {
     player_->Play();
     EXPECT_TRUE(PlaysToItsEnd()) << name;
   }
+}
+
+// Whether GStreamer's plugin of the common decoders is loaded into this process.
+bool DecodersLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("libgstlibav.so") != std::string::npos) return true;
+  return false;
+}
+
+// Loading them takes a tenth of a second that a clip's opening spent on the
+// main thread; a track of raw sound, which needs none, gets them loaded.
+TEST_F(MediaPlayer, AfterItsFirstOpeningThePlayerLoadsTheDecodersBeforeAClipNeedsThem) {
+  ASSERT_FALSE(DecodersLoaded());
+  player_->SetFileName(Path("tone.wav"));
+  player_->Open();
+  EXPECT_TRUE(PumpUntil(DecodersLoaded, 20000));
 }
 
 int OpenDescriptors() {
