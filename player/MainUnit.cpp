@@ -303,7 +303,8 @@ void TFrmMain::FormDestroy(TObject*) {
 
 void TFrmMain::StopPollingThreads() {
   // Both are asked first, so neither waits out the other's last pass.
-  for (TPollingThread* thread : {static_cast<TPollingThread*>(MediaThread.get()), static_cast<TPollingThread*>(MusicThread.get())})
+  for (TPollingThread* thread :
+       {static_cast<TPollingThread*>(MediaThread.get()), static_cast<TPollingThread*>(MusicThread.get())})
     if (thread) thread->Stop();
   FreeThread(MediaThread);
   FreeThread(MusicThread);
