@@ -69,12 +69,14 @@ void TMediaThread::StartFlashWhilePictureStands(bool standing) {
 void TMediaThread::CheckMedia() {
   TFrmMain& form = *FrmMain;
   switch (form.CurrentKind) {
-    case TMediaKind::Image: form.Timer1->SetEnabled(!form.Image_Show->Busy()); break;
+    case TMediaKind::Image:
+      form.Timer1->SetEnabled(!form.Image_Show->Busy());
+      StartFlashWhilePictureStands(!form.Image_Show->Busy());
+      break;
     case TMediaKind::Flash: CheckFlash(form); break;
     case TMediaKind::Movie: form.Timer1->SetEnabled(MovieFinished(*form.MediaPlayer1)); break;
     case TMediaKind::None: break;
   }
-  StartFlashWhilePictureStands(form.CurrentKind == TMediaKind::Image && !form.Image_Show->Busy());
 }
 
 void TMusicThread::CheckMusic() {
