@@ -1,6 +1,5 @@
 #include "player/ThreadUnit.h"
 
-#include <chrono>
 #include <utility>
 
 #include "effects/TransitionEffects.h"
@@ -51,28 +50,10 @@ void CheckFlash(TFrmMain& form) {
 }
 }  // namespace
 
-// The Flash engine's start holds the main thread: it comes once a picture
-// has stood still for half a second (so its first paint has reached the
-// screen), rather than when the first Flash item is due. A show whose first
-// Flash item comes before any picture stands that long starts it with that item.
-void TMediaThread::StartFlashWhilePictureStands(bool standing) {
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kStandingBeforeEngine = std::chrono::milliseconds(500);
-  if (!standing) {
-    standingSince_.reset();
-    return;
-  }
-  if (!standingSince_) standingSince_ = Clock::now();
-  if (Clock::now() - *standingSince_ >= kStandingBeforeEngine && FlashPlayer) FlashPlayer->StartEngine();
-}
-
 void TMediaThread::CheckMedia() {
   TFrmMain& form = *FrmMain;
   switch (form.CurrentKind) {
-    case TMediaKind::Image:
-      form.Timer1->SetEnabled(!form.Image_Show->Busy());
-      StartFlashWhilePictureStands(!form.Image_Show->Busy());
-      break;
+    case TMediaKind::Image: form.Timer1->SetEnabled(!form.Image_Show->Busy()); break;
     case TMediaKind::Flash: CheckFlash(form); break;
     case TMediaKind::Movie: form.Timer1->SetEnabled(MovieFinished(*form.MediaPlayer1)); break;
     case TMediaKind::None: break;

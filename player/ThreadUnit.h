@@ -1,8 +1,6 @@
 #pragma once
 // The show's polling threads: every 100 ms each hands its step to the main
 // thread and waits until it has run.
-#include <chrono>
-#include <optional>
 #include <vector>
 
 #include "platform/forms/Classes.h"
@@ -34,10 +32,6 @@ class TMediaThread : public TPollingThread {
 
  protected:
   void Poll() override { CheckMedia(); }
-
- private:
-  void StartFlashWhilePictureStands(bool standing);
-  std::optional<std::chrono::steady_clock::time_point> standingSince_;  // of the picture now standing still
 };
 
 class TMusicThread : public TPollingThread {

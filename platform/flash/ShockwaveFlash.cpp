@@ -372,7 +372,6 @@ class FlashView : public QWidget {
     Lay();
     page_->load(QUrl::fromLocalFile(QString::fromStdString(folder_ + "/" + kPage)));
   }
-  bool Started() const { return web_ != nullptr; }
   void Run(const QString& script) {
     if (pageReady_) page_->runJavaScript(script);
   }
@@ -542,10 +541,6 @@ std::string TShockwaveFlash::FilesFolder() {
     if (HoldsFiles(folder)) return folder;
   return {};
 }
-
-void TShockwaveFlash::StartEngine() { view_->StartEngine(); }
-
-bool TShockwaveFlash::EngineStarted() const { return view_->Started(); }
 
 bool TShockwaveFlash::EngineReady() const { return frameReports_ > 0; }
 

@@ -55,12 +55,6 @@ class TShockwaveFlash : public TWinControl {
   static void SetFilesFolder(const std::string& Folder);
   static std::string FilesFolder();
 
-  // Starts the engine and makes the player ready now, so that the first movie
-  // need not wait for them; without this they start when the control is
-  // first shown or given a movie. It holds the caller for a good part of a
-  // second on a busy machine.
-  void StartEngine();
-  bool EngineStarted() const;
   // Whether the page is up and the engine has loaded a first movie.
   bool EngineReady() const;
   // Counts the frame reports received (for waiting on the movie's start).

@@ -165,15 +165,6 @@ class FlashShow : public ::testing::Test {
   static inline std::vector<std::string> boxes;
 };
 
-// First of the suite: the show is still on its first item, the red picture.
-TEST_F(FlashShow, TheEngineStartsWhileTheFirstPictureStandsNotWhenTheFirstMovieIsDue) {
-  ASSERT_EQ(FrmMain->MediaIndex, 0);
-  EXPECT_FALSE(FlashPlayer->EngineStarted());  // not with the show's start: its first picture comes first
-  ASSERT_TRUE(PumpUntil([] { return FlashPlayer->EngineStarted() || FrmMain->MediaIndex != 0; }, 20000));
-  EXPECT_EQ(FrmMain->MediaIndex, 0) << "the engine waited for the movie's turn";
-  EXPECT_FALSE(FrmMain->Image_Show->Busy());
-}
-
 TEST_F(FlashShow, TheMoviePlaysOnTheStageUnderItsCaptionEndsInItsLastFramesAndThePictureFollows) {
   ASSERT_TRUE(WaitForItem(kEnd, 10000));
   EXPECT_EQ(FrmMain->FlashTotalFrames, 40);
