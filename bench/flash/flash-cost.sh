@@ -7,8 +7,9 @@
 # into the main process, the renderers and the rest; then the time from a
 # show's start to the movie's first frame on screen (RUNS launches, default
 # 7, median and worst), the engine's start included, beside the same for a
-# picture, the floor of a show's start. Installs chromium when it is missing;
-# both draw without a GPU.
+# picture, the floor of a show's start, and for the movie coming after a
+# picture that stands 1 s (its turn comes at about that floor plus the
+# second). Installs chromium when it is missing; both draw without a GPU.
 # Usage: [MEASURE_SECONDS=n] [RUNS=n] flash-cost.sh [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -27,21 +28,29 @@ trap 'rm -rf "$work"' EXIT
 share=$PWD/$build/share/drowsel/flash
 "$build/tools/swf/drowsel-swf" "$work/movie.swf" --width 800 --height 600 --frames 3000 --rate 30 \
   --shape 30A0F0 --shape-size 120 --step 2
-pack() {  # pack <saver name> <item file>
-  local name=$1 dir="$work/files of $1"
+pack() {  # pack <saver name> <dwell in seconds> <item file>...
+  local name=$1 dwell=$2 dir="$work/files of $1" items=() i=0 file
+  shift 2
   mkdir -p "$dir"
-  cp "$2" "$dir/"
+  for file in "$@"; do
+    cp "$file" "$dir/"
+    items+=("Item$i=C:\\$name\\$(basename "$file")" "ItemCaption$i=An item")
+    i=$((i + 1))
+  done
   printf '%s\r\n' "[Options]" "G_CheckCaption=1" "G_ComCaption=4" "G_CheckLine=0" \
     "G_LblCaptionFont=Color=clYellow#Size=24#Name=DejaVu;Sans#Style=fsBold|" "G_CheckMove=0" "G_CheckClick=0" \
-    "G_CheckKey=1" "G_CheckBoxSplash=0" "B_RadioIndex=1" "B_ColorSoild=clNavy" "I_EdtTime=3" "I_Effects=" \
-    "I_ComImagesize=0" "F_RadioFlash=0" "F_ComFlashSize=0" "F_CheckMute=1" "[Media]" "Number=1" \
-    "Item0=C:\\$name\\$(basename "$2")" "ItemCaption0=A movie" >"$dir/config.dat"
+    "G_CheckKey=1" "G_CheckBoxSplash=0" "B_RadioIndex=1" "B_ColorSoild=clNavy" "I_EdtTime=$dwell" "I_Effects=" \
+    "I_ComImagesize=0" "F_RadioFlash=0" "F_ComFlashSize=0" "F_CheckMute=1" "[Media]" "Number=$#" \
+    "${items[@]}" >"$dir/config.dat"
+  local packed=()
+  for file in "$@"; do packed+=("$dir/$(basename "$file")"); done
   "$build/tools/package/drowsel-pack" "$build/player/Drowsel" "$work/$name" "$work/$name.tmp" \
-    "$dir/$(basename "$2")" "$dir/config.dat"
+    "${packed[@]}" "$dir/config.dat"
 }
-pack "Drowsel Flash" "$work/movie.swf"
+pack "Drowsel Flash" 3 "$work/movie.swf"
 convert -size 64x48 xc:"#FFFFE6" "bmp3:$work/plain.bmp"
-pack "Drowsel Picture" "$work/plain.bmp"
+pack "Drowsel Picture" 3 "$work/plain.bmp"
+pack "Drowsel After" 1 "$work/plain.bmp" "$work/movie.swf"
 cat >"$work/page.html" <<PAGE
 <!doctype html>
 <html><head><meta charset="utf-8">
@@ -114,11 +123,13 @@ xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   for ((run = 0; run < runs; run++)); do
     "$tool" 440 540 30A0F0 "$work/Drowsel Flash" /s 2>/dev/null | sed "s/^/flash /"
     "$tool" 960 540 FFFFE6 "$work/Drowsel Picture" /s 2>/dev/null | sed "s/^/picture /"
+    "$tool" 440 540 30A0F0 "$work/Drowsel After" /s 2>/dev/null | sed "s/^/after /"
   done >"$work/firsts"
 ' "$work" "$seconds" "$runs" "$PWD/$build/bench/player/first-picture"
 awk '{ v[$1] = $2 } END { if (v["chromium"] > 0) printf "Drowsel / chromium: %.2f times\n", v["Drowsel"] / v["chromium"] }' "$work/trees"
-for kind in flash picture; do
+for kind in flash picture after; do
   sed -n "s/^$kind first picture after \([0-9]*\) ms$/\1/p" "$work/firsts" | sort -n | awk -v kind="$kind" '
     { ms[NR] = $1 } END { if (NR == 0) { printf "%s: never on screen\n", kind; exit }
-      printf "start to first frame of a %s item: median %d ms, worst %d ms (%d launches)\n", kind, ms[int((NR + 1) / 2)], ms[NR], NR }'
+      what = kind == "after" ? "flash item after a 1 s picture" : kind " item"
+      printf "start to first frame of a %s: median %d ms, worst %d ms (%d launches)\n", what, ms[int((NR + 1) / 2)], ms[NR], NR }'
 done
