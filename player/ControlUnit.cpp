@@ -242,7 +242,7 @@ void TFrmControl::FormCreate(TObject* /*Sender*/) {
 }
 
 void TFrmControl::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
-  if (RoamRunning == 1 && RoamThread) RoamThread->Stop();
+  if (RoamRunning == 1 && RoamThread) RoamThread->Terminate();
 }
 
 void TFrmControl::FormDestroy(TObject* /*Sender*/) {
@@ -269,7 +269,7 @@ void TFrmControl::StartRoaming() {
 }
 
 void TFrmControl::StopRoaming() {
-  if (RoamThread) RoamThread->Stop();
+  if (RoamThread) RoamThread->Terminate();
   FreeThread(RoamThread);
   RoamRunning = 0;
 }

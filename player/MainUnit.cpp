@@ -303,9 +303,8 @@ void TFrmMain::FormDestroy(TObject*) {
 
 void TFrmMain::StopPollingThreads() {
   // Both are asked first, so neither waits out the other's last pass.
-  for (TPollingThread* thread :
-       {static_cast<TPollingThread*>(MediaThread.get()), static_cast<TPollingThread*>(MusicThread.get())})
-    if (thread) thread->Stop();
+  for (TThread* thread : {static_cast<TThread*>(MediaThread.get()), static_cast<TThread*>(MusicThread.get())})
+    if (thread) thread->Terminate();
   FreeThread(MediaThread);
   FreeThread(MusicThread);
 }

@@ -54,13 +54,8 @@ TPoint RoamStep(const TRect& Place, int ScreenWidth, int ScreenHeight, int& Dire
 void TMoviePictureTextThread::Execute() {
   while (!Terminated()) {
     Synchronize([this] { MoveWindow(); });
-    stopped_.WaitFor(RoamPauseMs(AniSpeed));
+    Pause(RoamPauseMs(AniSpeed));
   }
-}
-
-void TMoviePictureTextThread::Stop() {
-  Terminate();
-  stopped_.SetEvent();
 }
 
 void TMoviePictureTextThread::MoveWindow() {

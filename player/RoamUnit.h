@@ -7,22 +7,16 @@
 
 #include "platform/core/Types.h"
 #include "platform/forms/Classes.h"
-#include "platform/forms/SyncObjs.h"
 
 class TMoviePictureTextThread : public TThread {
  public:
   TMoviePictureTextThread() : TThread(false) {}
   // One step, on the main thread: the edge test, then the move by Direction.
   void MoveWindow();
-  // The stop request; it also cuts the pause short.
-  void Stop();
   int Direction = 0;
 
  protected:
   void Execute() override;
-
- private:
-  TEvent stopped_{true, false};
 };
 
 // Stopped and joined before the window it moves is freed.

@@ -27,13 +27,8 @@ int NextMusicIndex(int Mode, int Index, int Count) {
 void TPollingThread::Execute() {
   while (!Terminated()) {
     Synchronize([this] { Poll(); });
-    stopped_.WaitFor(kPollMs);
+    Pause(kPollMs);  // the show's end does not wait out the rest of it
   }
-}
-
-void TPollingThread::Stop() {
-  Terminate();
-  stopped_.SetEvent();
 }
 
 namespace {

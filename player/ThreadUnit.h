@@ -4,24 +4,16 @@
 #include <vector>
 
 #include "platform/forms/Classes.h"
-#include "platform/forms/SyncObjs.h"
 
 class TFrmMain;
 
 class TPollingThread : public TThread {
  public:
   using TThread::TThread;
-  // Asks the thread to end, also in the middle of its pause: the show's end
-  // does not wait out the rest of it.
-  void Stop();
-
  protected:
   void Execute() override;
   // The step, on the main thread.
   virtual void Poll() = 0;
-
- private:
-  TEvent stopped_{true, false};
 };
 
 class TMediaThread : public TPollingThread {

@@ -167,6 +167,12 @@ bool TimelineMaySound(TSwfBytes tags, size_t at, bool inSprite) {
   return false;
 }
 
+// Whether the file attributes, the first tag, mark the movie as ActionScript 3.
+bool MarkedActionScript3(TSwfBytes body, size_t firstTag) {
+  const auto tag = TagAt(body, firstTag);
+  return tag && tag->Code == kTagFileAttributes && tag->End > tag->Data && (body[tag->Data] & kAttributeActionScript3);
+}
+
 }  // namespace
 
 std::optional<uint32_t> SwfBits(TSwfBytes Bytes, size_t First, unsigned Count) {
@@ -238,8 +244,7 @@ std::optional<TSwfInfo> ReadSwfInfo(TSwfBytes File) {
   const auto tags = FirstTag(body);
   if (!rect || !tags) return std::nullopt;
   TSwfInfo info{IsCws(File), File[3], *rect, U16(body, *tags - 4) / 256.0, U16(body, *tags - 2), false};
-  if (const auto tag = TagAt(body, *tags); tag && tag->Code == kTagFileAttributes && tag->End > tag->Data)
-    info.ActionScript3 = (body[tag->Data] & kAttributeActionScript3) != 0;
+  info.ActionScript3 = MarkedActionScript3(body, *tags);
   return info;
 }
 
@@ -275,10 +280,7 @@ bool SwfMaySound(TSwfBytes Fws) {
   const TSwfBytes body = Fws.subspan(kHeaderSize);
   const auto first = FirstTag(body);
   if (!first) return false;
-  if (const auto tag = TagAt(body, *first);
-      tag && tag->Code == kTagFileAttributes && tag->End > tag->Data && (body[tag->Data] & kAttributeActionScript3))
-    return true;
-  return TimelineMaySound(body, *first, false);
+  return MarkedActionScript3(body, *first) || TimelineMaySound(body, *first, false);
 }
 
 TSwfSplice TSwfSplice::Whole(size_t Size) {

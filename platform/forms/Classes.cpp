@@ -1,6 +1,7 @@
 #include "platform/forms/Classes.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/Strings.h"
 #include "platform/core/SysUtils.h"
@@ -95,6 +96,19 @@ TThread::~TThread() {
     else
       worker_.join();
   }
+}
+
+void TThread::Terminate() {
+  {
+    std::lock_guard lock(pauseMutex_);
+    terminated_.store(true);
+  }
+  pauseEnds_.notify_all();
+}
+
+void TThread::Pause(uint32_t ms) {
+  std::unique_lock lock(pauseMutex_);
+  pauseEnds_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return terminated_.load(); });
 }
 
 void TThread::Resume() {

@@ -76,7 +76,8 @@ class TThread : public TObject {
 
   void Resume();
   void Start() { Resume(); }
-  void Terminate() { terminated_.store(true); }
+  // Asks the body to end: Terminated turns true, and a Pause under way ends.
+  void Terminate();
   bool Terminated() const { return terminated_.load(); }
   bool Suspended() const { return !started_.load(); }
   bool Finished() const;
@@ -98,6 +99,8 @@ class TThread : public TObject {
 
  protected:
   virtual void Execute() = 0;
+  // Sleeps ms, or less: Terminate ends it at once.
+  void Pause(uint32_t ms);
   int ReturnValue = 0;
 
  private:
@@ -105,6 +108,8 @@ class TThread : public TObject {
   void StartWorker();
   std::thread worker_;
   std::atomic<bool> terminated_{false};
+  std::mutex pauseMutex_;
+  std::condition_variable pauseEnds_;
   std::atomic<bool> started_{false};
   bool autoStart_ = false;
   std::atomic<bool> finished_{false};
