@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -160,9 +161,29 @@ std::string LogFileName(const std::string& ProgramFolder, const std::tm& Time) {
          TwoDigits(Time.tm_mday) + ".txt";
 }
 
+namespace {
+
+// 0 for Sunday, of the Gregorian calendar's date.
+int DayOfWeek(int year, int month, int day) {
+  static const int kMonthShift[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (month < 3) --year;
+  return (year + year / 4 - year / 100 + year / 400 + kMonthShift[month - 1] + day) % 7;
+}
+
+}  // namespace
+
 std::string FormatMailDate(const std::tm& Time) {
-  return std::to_string(Time.tm_year + 1900) + "-" + TwoDigits(Time.tm_mon + 1) + "-" + TwoDigits(Time.tm_mday) +
-         " " + TwoDigits(Time.tm_hour) + ":" + TwoDigits(Time.tm_min) + ":" + TwoDigits(Time.tm_sec);
+  // English names whatever the locale: mail readers parse them.
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int year = Time.tm_year + 1900, month = std::clamp(Time.tm_mon, 0, 11) + 1;
+  const long offset = Time.tm_gmtoff / 60;  // minutes east of UTC
+  const long hours = std::labs(offset) / 60, minutes = std::labs(offset) % 60;
+  return std::string(kDays[DayOfWeek(year, month, Time.tm_mday)]) + ", " + TwoDigits(Time.tm_mday) + " " +
+         kMonths[month - 1] + " " + std::to_string(year) + " " + TwoDigits(Time.tm_hour) + ":" +
+         TwoDigits(Time.tm_min) + ":" + TwoDigits(Time.tm_sec) + " " + (offset < 0 ? "-" : "+") +
+         TwoDigits(static_cast<int>(hours)) + TwoDigits(static_cast<int>(minutes));
 }
 
 // ---- the window ------------------------------------------------------------------
@@ -239,7 +260,7 @@ void FitText(std::initializer_list<TLabel*> labels) {
 }
 
 std::string StepOf(TSmtpFailure failure, const std::string& phase) {
-  return failure == sfTls ? "setting up the secure connection" : phase;
+  return failure == sfTls || failure == sfUnknownAuthority ? "setting up the secure connection" : phase;
 }
 
 std::string ReasonOf(const ESmtpError& e) {
@@ -247,6 +268,10 @@ std::string ReasonOf(const ESmtpError& e) {
   switch (e.Failure()) {
     case sfTimeout:
       reason = "The mail server did not answer in time.";
+      break;
+    case sfUnknownAuthority:
+      reason = e.Message() + ". For a server whose certificate comes from an authority of its own, MailCaFile "
+                             "names that authority's certificate.";
       break;
     default:
       reason = e.Message() + ".";
@@ -411,7 +436,10 @@ void TFrmMain::NMSMTP1ConnectionFailed(TObject*) {
 void TFrmMain::NMSMTP1Connect(TObject*) {
   // A server that speaks EHLO says whether it takes this login at all.
   if (NMSMTP1.Extended() && !NMSMTP1.Offers("AUTH", "LOGIN")) {
-    loginFailure_ = "The mail server does not offer the login AUTH LOGIN.";
+    loginFailure_ = NMSMTP1.Security == msNone && NMSMTP1.Offers("STARTTLS")
+                        ? "The mail server offers the login only over a secure connection, which the setting "
+                          "MailSecurity=starttls sets up."
+                        : "The mail server does not offer the login AUTH LOGIN.";
     return;
   }
   std::string step = NMSMTP1.Extended() ? "EHLO" : "HELO";
@@ -434,7 +462,12 @@ void TFrmMain::NMSMTP1Connect(TObject*) {
 }
 
 void TFrmMain::Fail(const std::string& step, const std::string& reason) {
-  NMSMTP1.Abort();
+  if (closing_ || Application->Terminated()) {
+    NMSMTP1.Abort();
+    return;
+  }
+  // QUIT where the connection still stands.
+  NMSMTP1.Disconnect();
   if (closing_ || Application->Terminated()) return;
   if (WindowState() == wsMinimized) SetWindowState(wsNormal);
   // A server may echo what it was sent: the password shows in no form.
@@ -490,6 +523,7 @@ void TFrmMain::SendOnce(const TMailSettings& settings) {
     }
     m.Body.push_back(Memo1->Text());
     m.Date = FormatMailDate(Clock());
+    m.MessageId = NewMessageId(settings.MailSender.substr(settings.MailSender.rfind('@') + 1));
     NMSMTP1.SendMail();
     if (NMSMTP1.Connected()) NMSMTP1.Disconnect();
     Close();

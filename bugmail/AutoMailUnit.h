@@ -43,7 +43,8 @@ TMailSettings ReadMailSettings(const std::string& FileName);
 
 // <folder>log/yyyymmdd.txt for the day of Time.
 std::string LogFileName(const std::string& ProgramFolder, const std::tm& Time);
-// yyyy-mm-dd hh:mm:ss
+// RFC 5322's "Wed, 16 Dec 2026 16:02:18 +0100", of the local time Time and its
+// offset from UTC (tm_gmtoff).
 std::string FormatMailDate(const std::tm& Time);
 
 class TFrmMain : public TForm {

@@ -2,17 +2,23 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <limits>
+#include <random>
 
 #include "platform/core/FileUtils.h"
 
@@ -20,6 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kSliceMs = 20;
+// The message goes out in pieces of this size, the window served between them.
+constexpr size_t kPieceSize = 16 * 1024;
 
 // Line breaks end a body line: CR LF, a lone LF and a lone CR alike.
 std::vector<std::string> PhysicalLines(const std::string& entry) {
@@ -54,6 +62,64 @@ std::string Address(const std::string& value) {
   for (const char c : HeaderValue(value))
     if (c != '<' && c != '>') out += c;
   return out;
+}
+
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string QuotedString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string Base64(std::string_view bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  out.resize(static_cast<size_t>(std::max(n, 0)));
+  return out;
+}
+
+// B encoded-words of at most 75 characters, each of whole UTF-8 characters.
+std::string EncodedWords(const std::string& text) {
+  constexpr size_t kMaxBytes = 45;  // 60 Base64 characters and "=?UTF-8?B?" "?="
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    size_t cut = std::min(kMaxBytes, text.size() - at);
+    while (cut > 0 && at + cut < text.size() && (static_cast<unsigned char>(text[at + cut]) & 0xC0) == 0x80) --cut;
+    if (cut == 0) cut = std::min(kMaxBytes, text.size() - at);  // no UTF-8: any cut will do
+    out += (out.empty() ? "" : " ") + std::string("=?UTF-8?B?") + Base64(std::string_view(text).substr(at, cut)) + "?=";
+    at += cut;
+  }
+  return out;
+}
+
+// The one sender address with its display name, which nothing in it can
+// turn into a second address or another header.
+std::string Mailbox(const std::string& name, const std::string& address) {
+  const std::string text = HeaderValue(name);
+  const std::string phrase = text.empty() ? "" : IsAscii(text) ? QuotedString(text) : EncodedWords(text);
+  return (phrase.empty() ? "" : phrase + " ") + "<" + Address(address) + ">";
+}
+
+// RFC 1035 host name syntax, with at least two labels.
+bool IsDomain(std::string_view name) {
+  if (name.empty() || name.size() > 253 || name.find('.') == std::string_view::npos) return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t dot = name.find('.', start);
+    const std::string_view label = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (const char c : label)
+      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    if (dot == std::string_view::npos) return true;
+    start = dot + 1;
+  }
 }
 
 struct SslCtxFree {
@@ -117,8 +183,9 @@ bool NotTls(unsigned long error) {
 ESmtpError HandshakeFailure(SSL* ssl, int result) {
   const long verified = SSL_get_verify_result(ssl);
   if (verified != X509_V_OK)
-    return ESmtpError(sfTls, std::string("The mail server's certificate was not accepted (") +
-                                 X509_verify_cert_error_string(verified) + ")");
+    return ESmtpError(verified == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY ? sfUnknownAuthority : sfTls,
+                      std::string("The mail server's certificate was not accepted (") +
+                          X509_verify_cert_error_string(verified) + ")");
   const int e = SSL_get_error(ssl, result);
   const unsigned long error = ERR_peek_error();
   if (e == SSL_ERROR_SYSCALL || e == SSL_ERROR_ZERO_RETURN ||
@@ -168,10 +235,11 @@ std::string SmtpDataText(const TPostMessage& m, const std::string& charset) {
   std::string to;
   for (const std::string& a : m.ToAddress) to += (to.empty() ? "" : ", ") + HeaderValue(a);
   std::string text;
-  text += "From: " + HeaderValue(m.FromName) + "<" + Address(m.FromAddress) + ">\r\n";
+  text += "From: " + Mailbox(m.FromName, m.FromAddress) + "\r\n";
   text += "To: " + to + "\r\n";
   text += "Subject: " + HeaderValue(m.Subject) + "\r\n";
   text += "Date: " + HeaderValue(m.Date) + "\r\n";
+  if (!m.MessageId.empty()) text += "Message-ID: " + HeaderValue(m.MessageId) + "\r\n";
   text += "Mime-Version: 1.0\r\n";
   text += "Content-Type: text/plain; charset=" + (quoted ? std::string("UTF-8") : HeaderValue(charset)) + "\r\n";
   if (quoted) text += "Content-Transfer-Encoding: quoted-printable\r\n";
@@ -186,6 +254,48 @@ std::string SmtpDataText(const TPostMessage& m, const std::string& charset) {
   }
   text += ".\r\n";
   return text;
+}
+
+std::string FullyQualifiedHostName() {
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0) return {};
+  addrinfo hints{};
+  hints.ai_flags = AI_CANONNAME;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) return {};
+  std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+  if (IsDomain(host)) return host;
+  if (found->ai_canonname && IsDomain(found->ai_canonname)) return found->ai_canonname;
+  return {};
+}
+
+std::string AddressLiteral(int fd) {
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  if (a.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
+    return inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text) ? "[" + std::string(text) + "]" : "";
+  }
+  if (a.ss_family != AF_INET6) return {};
+  const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
+  if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr))
+    return inet_ntop(AF_INET, &v6.sin6_addr.s6_addr[12], text, sizeof text) ? "[" + std::string(text) + "]" : "";
+  return inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text) ? "[IPv6:" + std::string(text) + "]" : "";
+}
+
+std::string NewMessageId(const std::string& fallbackDomain) {
+  std::string host = FullyQualifiedHostName();
+  if (host.empty()) host = IsDomain(fallbackDomain) ? fallbackDomain : "localhost";
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+  std::random_device random;
+  const uint64_t r = (static_cast<uint64_t>(random()) << 32) | random();
+  char hex[17];
+  snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(r));
+  return "<" + std::to_string(micros.count()) + "." + std::to_string(getpid()) + "." + hex + "@" + host + ">";
 }
 
 // The socket and, once set up, the TLS session over it.
@@ -206,8 +316,13 @@ namespace {
 class Waiter {
  public:
   Waiter(int timeoutMs, const std::function<void()>& onWait, const bool& aborted)
-      : deadline_(Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0))), onWait_(onWait),
-        aborted_(aborted) {}
+      : timeOut_(std::max(timeoutMs, 0)), deadline_(Clock::now() + timeOut_), onWait_(onWait), aborted_(aborted) {}
+  // Bytes went out: the whole time-out starts again, and what the server
+  // takes of them is counted from here.
+  void Progress() {
+    deadline_ = Clock::now() + timeOut_;
+    unsent_ = std::numeric_limits<int>::max();
+  }
   void Wait(int fd, short events) {
     for (;;) {
       if (aborted_) throw ESmtpError(sfAborted, "The operation was cancelled");
@@ -217,8 +332,17 @@ class Waiter {
       const int n = poll(&p, 1, static_cast<int>(std::min<long long>(left, kSliceMs)));
       if (n < 0 && errno != EINTR) throw ESmtpError(sfClosed, "The connection to the mail server failed");
       if (n > 0) return;
+      if (events & POLLOUT) RestartWhenTaken(fd);
       if (onWait_) onWait_();
     }
+  }
+  // A sign of life too: the server took some of the bytes sent, though not
+  // yet so many that the socket is writable again.
+  void RestartWhenTaken(int fd) {
+    int unsent = 0;
+    if (ioctl(fd, SIOCOUTQ, &unsent) != 0) return;
+    if (unsent < unsent_) deadline_ = Clock::now() + timeOut_;
+    unsent_ = unsent;
   }
   // After a TLS call that did not complete: waits for what it asks for, or
   // raises failure with text when the call failed for good.
@@ -233,7 +357,9 @@ class Waiter {
   }
 
  private:
+  std::chrono::milliseconds timeOut_;
   Clock::time_point deadline_;
+  int unsent_ = std::numeric_limits<int>::max();
   const std::function<void()>& onWait_;
   const bool& aborted_;
 };
@@ -272,6 +398,17 @@ void TNMSMTP::Close() {
   link_.reset();
   reader_.Clear();
   extended_ = false;
+  awaitingCommand_ = false;
+}
+
+template <class F>
+auto TNMSMTP::ClosingUnlessStanding(F f) {
+  try {
+    return f();
+  } catch (...) {
+    if (!awaitingCommand_) Close();
+    throw;
+  }
 }
 
 void TNMSMTP::Abort() {
@@ -304,12 +441,9 @@ void TNMSMTP::Connect() {
   }
   link_ = std::make_unique<Link>();
   link_->fd = fd;
-  try {
-    Greet();
-  } catch (...) {
-    Close();
-    throw;
-  }
+  helloName_ = FullyQualifiedHostName();
+  if (helloName_.empty()) helloName_ = AddressLiteral(fd);
+  ClosingUnlessStanding([this] { Greet(); });
   if (OnConnect) OnConnect(this);
 }
 
@@ -319,7 +453,7 @@ bool TNMSMTP::Offers(std::string_view keyword, std::string_view parameter) const
 
 void TNMSMTP::Greet() {
   if (Security == msTls) StartTls();
-  const TSmtpReply greeting = ReadReply();
+  const TSmtpReply greeting = ReadReply(TimeOut);
   if (greeting.Code >= 400)
     throw ESmtpError(sfRefused, "The mail server refused the connection", QuotedReply(greeting));
   Hello();
@@ -336,7 +470,7 @@ void TNMSMTP::Greet() {
 }
 
 void TNMSMTP::Hello() {
-  const std::string name = HeaderValue(UserID);
+  const std::string& name = helloName_;
   extended_ = false;
   const int code = Transaction("EHLO " + name);
   if (code >= 500 && code < 600) {
@@ -351,6 +485,7 @@ void TNMSMTP::Hello() {
 }
 
 void TNMSMTP::StartTls() {
+  awaitingCommand_ = false;
   Link& l = *link_;
   l.ctx.reset(SSL_CTX_new(TLS_client_method()));
   if (!l.ctx) throw ESmtpError(sfTls, "The secure connection could not be set up");
@@ -391,11 +526,22 @@ void TNMSMTP::StartTls() {
     if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) throw HandshakeFailure(ssl, r);
     waiter.WaitForTls(ssl, r, l.fd, sfTls, "");
   }
+  awaitingCommand_ = true;
 }
 
-void TNMSMTP::SendLine(const std::string& line) {
+void TNMSMTP::SendLine(const std::string& line) { Write(line + "\r\n"); }
+
+void TNMSMTP::SendText(const std::string& text) {
+  for (size_t at = 0; at < text.size(); at += kPieceSize) {
+    Write(text.substr(at, kPieceSize));
+    if (OnWait) OnWait();
+  }
+}
+
+void TNMSMTP::Write(const std::string& data) {
+  if (aborted_) throw ESmtpError(sfAborted, "The operation was cancelled");
   if (!link_) throw ESmtpError(sfClosed, "Not connected to the mail server");
-  const std::string data = line + "\r\n";
+  awaitingCommand_ = false;
   Waiter waiter(TimeOut, OnWait, aborted_);
   size_t sent = 0;
   while (sent < data.size()) {
@@ -407,6 +553,7 @@ void TNMSMTP::SendLine(const std::string& line) {
       const int r = SSL_write_ex(l.ssl.get(), data.data() + sent, data.size() - sent, &n);
       if (r == 1) {
         sent += n;
+        waiter.Progress();
         continue;
       }
       waiter.WaitForTls(l.ssl.get(), r, l.fd, sfClosed, "The mail server closed the connection");
@@ -415,6 +562,7 @@ void TNMSMTP::SendLine(const std::string& line) {
     const ssize_t n = send(l.fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
     if (n > 0) {
       sent += static_cast<size_t>(n);
+      waiter.Progress();
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
       waiter.Wait(l.fd, POLLOUT);
     } else {
@@ -423,12 +571,14 @@ void TNMSMTP::SendLine(const std::string& line) {
   }
 }
 
-TSmtpReply TNMSMTP::ReadReply() {
-  Waiter waiter(TimeOut, OnWait, aborted_);
+TSmtpReply TNMSMTP::ReadReply(int timeOut) {
+  Waiter waiter(timeOut, OnWait, aborted_);
   char buf[4096];
   for (;;) {
     if (auto reply = reader_.Next()) {
       reply_ = *reply;
+      // A 421 closes the channel: nothing more is to be said.
+      awaitingCommand_ = reply->Code != 421;
       return *reply;
     }
     if (!link_) throw ESmtpError(sfAborted, "The operation was cancelled");
@@ -456,22 +606,27 @@ TSmtpReply TNMSMTP::ReadReply() {
 }
 
 int TNMSMTP::Transaction(const std::string& command) {
-  SendLine(command);
-  return ReadReply().Code;
+  return ClosingUnlessStanding([&] {
+    SendLine(command);
+    return ReadReply(TimeOut).Code;
+  });
 }
 
 void TNMSMTP::SendMail() {
-  auto require = [this](const std::string& command, int limit) {
-    if (Transaction(command) >= limit)
-      throw ESmtpError(sfRefused, "The mail server refused the message", QuotedReply(reply_));
+  ClosingUnlessStanding([this] { Send(); });
+}
+
+void TNMSMTP::Send() {
+  auto require = [this](int code) {
+    if (code >= 400) throw ESmtpError(sfRefused, "The mail server refused the message", QuotedReply(reply_));
   };
-  require("RSET", 400);
-  require("MAIL FROM:<" + Address(PostMessage.FromAddress) + ">", 400);
-  for (const std::string& to : PostMessage.ToAddress) require("RCPT TO:<" + Address(to) + ">", 400);
-  require("DATA", 400);
-  std::string data = SmtpDataText(PostMessage, Charset);
-  data.resize(data.size() - 2);  // SendLine ends the final "." itself
-  require(data, 400);
+  require(Transaction("RSET"));
+  require(Transaction("MAIL FROM:<" + Address(PostMessage.FromAddress) + ">"));
+  for (const std::string& to : PostMessage.ToAddress) require(Transaction("RCPT TO:<" + Address(to) + ">"));
+  require(Transaction("DATA"));
+  SendText(SmtpDataText(PostMessage, Charset));
+  // The server may check the whole message before it answers.
+  require(ReadReply(std::max(TimeOut, kFinalReplyTimeOut)).Code);
 }
 
 void TNMSMTP::Disconnect() {

@@ -2,7 +2,8 @@
 // An SMTP client over sockets, with TLS (from the first byte, or after
 // STARTTLS) that checks the server's certificate and name. Every wait is
 // bounded by TimeOut and calls OnWait between short slices, so that a window's
-// loop keeps running; Abort ends the wait in progress.
+// loop keeps running; Abort ends the wait in progress. A wait ends only when
+// the server shows no sign of life for a whole TimeOut.
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +15,9 @@
 #include "platform/net/SmtpReply.h"
 
 // What went wrong, so that the caller can tell the user.
-enum TSmtpFailure { sfConnect, sfTls, sfRefused, sfTimeout, sfClosed, sfAborted, sfProtocol };
+// sfUnknownAuthority: the TLS failure of a certificate whose issuer no trusted
+// certificate names.
+enum TSmtpFailure { sfConnect, sfTls, sfUnknownAuthority, sfRefused, sfTimeout, sfClosed, sfAborted, sfProtocol };
 
 class ESmtpError : public Exception {
  public:
@@ -45,16 +48,29 @@ struct TPostMessage {
   std::string Subject;
   std::vector<std::string> Body;  // entries may hold line breaks of their own
   std::string Date;
+  std::string MessageId;  // with its angle brackets; no header when empty
 };
 
 // The DATA text of a message: headers without line breaks or control
 // characters, every body line dot-stuffed, CR LF throughout, up to the final ".".
+// FromName is the display name of the one sender address: a quoted-string, or
+// UTF-8 encoded-words where it holds a byte outside ASCII.
 // A body with a line longer than 76 characters or a byte outside printable
 // ASCII goes as quoted-printable UTF-8; any other under charset as it is.
 std::string SmtpDataText(const TPostMessage& message, const std::string& charset);
 // One body line as quoted-printable lines of at most 76 characters; all but
 // the last end in the soft break "=".
 std::vector<std::string> QuotedPrintableLines(std::string_view line);
+
+// This machine's fully qualified domain name: its host name, or the name that
+// resolves for it, when that holds a dot and is a domain; else empty.
+std::string FullyQualifiedHostName();
+// The address literal of the local end of a connected socket, "[127.0.0.1]"
+// or "[IPv6:::1]"; empty when the socket has no such address.
+std::string AddressLiteral(int fd);
+// "<time.pid.random@host>", host being FullyQualifiedHostName() or, without
+// one, fallbackDomain.
+std::string NewMessageId(const std::string& fallbackDomain);
 
 class TNMSMTP : public TObject {
  public:
@@ -66,6 +82,8 @@ class TNMSMTP : public TObject {
   std::string UserID;
   int ReportLevel = 0;  // no status is reported
   int TimeOut = 30000;  // milliseconds, for each wait
+  // The wait for the reply to the message's final "." (RFC 5321 4.5.3.2).
+  static constexpr int kFinalReplyTimeOut = 10 * 60 * 1000;
   TMailSecurity Security = msStartTls;
   std::string CaFile;  // an extra trust anchor beside the system's
   std::string Charset = "us-ascii";
@@ -81,13 +99,18 @@ class TNMSMTP : public TObject {
 
   // Resolves Host (failing without OnConnectionFailed when it cannot), connects
   // (firing OnConnectionFailed, then failing, when that cannot be done), takes
-  // the greeting (400 and up fail), sends "EHLO " + UserID, or "HELO " + UserID
-  // when EHLO gets a 5xx (300 and up fail), sets up TLS as Security says (EHLO
-  // again inside it), and runs OnConnect before returning.
+  // the greeting (400 and up fail), sends "EHLO " + this machine's name (its
+  // FullyQualifiedHostName, else the AddressLiteral of the connection), or
+  // "HELO " + that name when EHLO gets a 5xx (300 and up fail), sets up TLS as
+  // Security says (EHLO again inside it), and runs OnConnect before returning.
+  // A failure after which the server awaits a command leaves the connection
+  // standing, for Disconnect's QUIT; any other closes it.
   void Connect();
   // Sends one command line and reads its reply; fails only on I/O or time-out.
   int Transaction(const std::string& command);
-  // RSET, MAIL FROM, RCPT TO, DATA and the message; a refusal fails.
+  // RSET, MAIL FROM, RCPT TO, DATA and the message; a refusal fails. The
+  // message goes in pieces, OnWait served between them; its final reply is
+  // awaited for kFinalReplyTimeOut.
   void SendMail();
   // QUIT (its reply not awaited for long), then the connection closes.
   void Disconnect();
@@ -101,8 +124,13 @@ class TNMSMTP : public TObject {
  private:
   struct Link;
   void Close();
+  template <class F>
+  auto ClosingUnlessStanding(F f);
   void SendLine(const std::string& line);
-  TSmtpReply ReadReply();
+  void Write(const std::string& data);
+  void SendText(const std::string& text);
+  TSmtpReply ReadReply(int timeOut);
+  void Send();
   void Greet();
   void Hello();
   void StartTls();
@@ -110,6 +138,8 @@ class TNMSMTP : public TObject {
   TSmtpReplyReader reader_;
   TSmtpReply reply_;
   TSmtpReply ehlo_;
+  std::string helloName_;
   bool extended_ = false;
   bool aborted_ = false;
+  bool awaitingCommand_ = false;  // the last reply came whole and was no 421
 };

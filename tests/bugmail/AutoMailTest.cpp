@@ -1,3 +1,4 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <QFont>
 #include <QWidget>
@@ -40,11 +41,31 @@ TEST(EncodeBase64, FollowsTheStandardVectors) {
   }
 }
 
+std::tm WithOffset(std::tm t, long seconds) {
+  t.tm_gmtoff = seconds;
+  return t;
+}
+
 TEST(MailNames, LogFileAndDateTakeTheirFormats) {
   EXPECT_EQ(LogFileName("/opt/bug/", Day(2026, 12, 14)), "/opt/bug/log/20261214.txt");
   EXPECT_EQ(LogFileName("/x/", Day(2027, 1, 5)), "/x/log/20270105.txt");
-  EXPECT_EQ(FormatMailDate(Day(2026, 12, 14, 9, 5, 3)), "2026-12-14 09:05:03");
-  EXPECT_EQ(FormatMailDate(Day(2026, 1, 2, 23, 59, 58)), "2026-01-02 23:59:58");
+  // RFC 5322 dates: the day of the week from the date alone, English names, the local offset.
+  const std::pair<std::tm, std::string> dates[] = {
+      {WithOffset(Day(2026, 12, 16, 16, 2, 18), 3600), "Wed, 16 Dec 2026 16:02:18 +0100"},
+      {Day(2026, 12, 14, 9, 5, 3), "Mon, 14 Dec 2026 09:05:03 +0000"},
+      {WithOffset(Day(2027, 1, 5, 23, 59, 58), -16200), "Tue, 05 Jan 2027 23:59:58 -0430"},
+      {WithOffset(Day(2000, 2, 29), 19800), "Tue, 29 Feb 2000 00:00:00 +0530"},
+      {WithOffset(Day(1999, 12, 31, 12), -36000), "Fri, 31 Dec 1999 12:00:00 -1000"},
+      {WithOffset(Day(2024, 3, 1, 1, 2, 3), 49500), "Fri, 01 Mar 2024 01:02:03 +1345"},
+  };
+  for (const auto& [time, text] : dates) EXPECT_EQ(FormatMailDate(time), text);
+  // The local clock as the program takes it.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char expected[64];
+  std::strftime(expected, sizeof expected, "%Y %H:%M:%S %z", &local);
+  EXPECT_TRUE(FormatMailDate(local).ends_with(expected)) << FormatMailDate(local) << " " << expected;
 }
 
 TEST(MailText, HeadersStayOnTheirLinesAndEveryBodyLineIsStuffedAndEndsInCrLf) {
@@ -53,11 +74,12 @@ TEST(MailText, HeadersStayOnTheirLinesAndEveryBodyLineIsStuffedAndEndsInCrLf) {
     std::vector<std::string> body;
     std::string expectedHeadersFrom, expectedBody;
   } cases[] = {
-      {"CrashinModule", {"log one", ".x"}, "From: CrashinModule<me@example.org>\r\n", "log one\r\n..x\r\n"},
-      {"Evil\r\nBcc: victim@example.org", {"a\nb"}, "From: EvilBcc: victim@example.org<me@example.org>\r\n",
+      {"CrashinModule", {"log one", ".x"}, "From: \"CrashinModule\" <me@example.org>\r\n", "log one\r\n..x\r\n"},
+      {"Evil\r\nBcc: victim@example.org", {"a\nb"}, "From: \"EvilBcc: victim@example.org\" <me@example.org>\r\n",
        "a\r\nb\r\n"},
-      {"t\x01\x7f", {"line\r\n.\r\nMAIL FROM:<x>"}, "From: t<me@example.org>\r\n", "line\r\n..\r\nMAIL FROM:<x>\r\n"},
-      {"t", {"..", "lone\rcr", ""}, "From: t<me@example.org>\r\n", "...\r\nlone\r\ncr\r\n\r\n"},
+      {"t\x01\x7f", {"line\r\n.\r\nMAIL FROM:<x>"}, "From: \"t\" <me@example.org>\r\n",
+       "line\r\n..\r\nMAIL FROM:<x>\r\n"},
+      {"t", {"..", "lone\rcr", ""}, "From: \"t\" <me@example.org>\r\n", "...\r\nlone\r\ncr\r\n\r\n"},
   };
   for (const Case& c : cases) {
     TPostMessage m;
@@ -76,6 +98,46 @@ TEST(MailText, HeadersStayOnTheirLinesAndEveryBodyLineIsStuffedAndEndsInCrLf) {
                            "Content-Type: text/plain; charset=us-ascii\r\n"),
               std::string::npos);
     EXPECT_EQ(text.substr(headers.size() + 2), c.expectedBody + ".\r\n");
+  }
+}
+
+// However the title reads, a mail reader finds in From the one sender address,
+// with the title as its display name.
+TEST(MailText, TheTitleIsTheDisplayNameOfTheOneSenderAddress) {
+  const std::pair<std::string, std::string> titles[] = {
+      {"CrashinModule", "CrashinModule"},
+      {"Crash: player.exe, screen 2 (beta)", "Crash: player.exe, screen 2 (beta)"},
+      {"say \"hi\" to reply@evil.example", "say \"hi\" to reply@evil.example"},
+      {"C:\\Program Files\\x\\", "C:\\Program Files\\x\\"},
+      {"<other@evil.example>, third@evil.example", "<other@evil.example>, third@evil.example"},
+      {"a;b:c [d] \"", "a;b:c [d] \""},
+      {"=?UTF-8?B?ZXZpbA==?=", "=?UTF-8?B?ZXZpbA==?="},
+      {"Evil\r\nBcc: victim@example.org\r\n", "EvilBcc: victim@example.org"},
+      {"Absturz: Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac, \"x\" <y@z>", "Absturz: Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac, \"x\" <y@z>"},
+      {std::string(30, 'x') + "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac" + std::string(100, 'y'),
+       std::string(30, 'x') + "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac" + std::string(100, 'y')},
+      {"\xff\xfe not UTF-8\r\n", "\xff\xfe not UTF-8"},
+      {"  two  blanks  ", "  two  blanks  "},
+      {"", ""},
+  };
+  for (const auto& [title, name] : titles) {
+    TPostMessage m;
+    m.FromAddress = "reporter@example.org";
+    m.FromName = title;
+    m.ToAddress = {"bugs@example.org"};
+    const std::string text = SmtpDataText(m, "us-ascii");
+    ASSERT_TRUE(text.starts_with("From: ")) << text;
+    const std::string from = text.substr(6, text.find("\r\n") - 6);
+    // The header stays ASCII, each encoded-word no longer than 75 characters.
+    for (const char c : from) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << from;
+    for (size_t at = 0; (at = from.find("=?UTF-8?", at)) != std::string::npos; ++at)
+      EXPECT_LE(from.find("?=", at + 10) + 2 - at, 75u) << from;
+    const auto list = Mailboxes(from);
+    ASSERT_TRUE(list.has_value()) << from;
+    ASSERT_EQ(list->size(), 1u) << from;
+    EXPECT_EQ((*list)[0].Address, "reporter@example.org") << from;
+    EXPECT_EQ((*list)[0].Name, name) << from;
+    EXPECT_EQ(text.find("\r\nBcc:"), std::string::npos) << text;
   }
 }
 
@@ -187,6 +249,32 @@ TEST(MailSettings, AreReadOnlyFromAFileItsOwnerAloneMayUse) {
 
 // ---- sending through a scripted server ----------------------------------------------------
 
+// A domain of two labels or more (RFC 5321 4.1.2), or an address literal.
+bool IsDomainOrAddressLiteral(const std::string& name) {
+  unsigned char buf[16];
+  if (name.starts_with("[IPv6:") && name.ends_with("]"))
+    return inet_pton(AF_INET6, name.substr(6, name.size() - 7).c_str(), buf) == 1;
+  if (name.starts_with("[") && name.ends_with("]"))
+    return inet_pton(AF_INET, name.substr(1, name.size() - 2).c_str(), buf) == 1;
+  size_t labels = 0, start = 0;
+  for (size_t dot; start <= name.size(); start = dot + 1, ++labels) {
+    dot = std::min(name.find('.', start), name.size());
+    const std::string label = name.substr(start, dot - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (const char c : label)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+  }
+  return labels >= 2;
+}
+
+// The lines, each greeting that names this machine as RFC 5321 asks shown as "EHLO <host>" or "HELO <host>".
+std::vector<std::string> Named(std::vector<std::string> lines) {
+  for (std::string& line : lines)
+    if ((line.starts_with("EHLO ") || line.starts_with("HELO ")) && IsDomainOrAddressLiteral(line.substr(5)))
+      line = line.substr(0, 5) + "<host>";
+  return lines;
+}
+
 struct Sending : ::testing::Test {
   TempDir dir;
   std::unique_ptr<TFrmMain> form{TForm::Create<TFrmMain>(nullptr)};
@@ -224,21 +312,40 @@ TEST_F(Sending, TheWholeExchangeCarriesTheLogAndTheDescription) {
   form->SendReport();
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   const std::vector<std::string> expected{
-      "EHLO reporter", "AUTH LOGIN", "cmVwb3J0ZXI=", "c2VjcmV0", "RSET",
+      "EHLO <host>", "AUTH LOGIN", "cmVwb3J0ZXI=", "c2VjcmV0", "RSET",
       "MAIL FROM:<reporter@example.org>", "RCPT TO:<bugs@example.org>", "DATA"};
-  const std::vector<std::string> lines = peer.Lines();
+  const std::vector<std::string> lines = Named(peer.Lines());
   ASSERT_GE(lines.size(), expected.size() + 2);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), expected);
   EXPECT_EQ(lines.back(), "QUIT");
-  EXPECT_EQ(peer.Data(),
-            "From: CrashinModule<reporter@example.org>\r\nTo: bugs@example.org\r\nSubject: CrashinModule\r\n"
-            "Date: 2026-12-14 09:05:03\r\nMime-Version: 1.0\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\n"
+  std::string data = peer.Data();
+  // Message-ID: <left@right>, both halves dot-atoms.
+  const size_t id = data.find("Message-ID: <");
+  ASSERT_NE(id, std::string::npos) << data;
+  const size_t end = data.find(">\r\n", id);
+  const std::string messageId = data.substr(id + 13, end - id - 13);
+  const size_t at = messageId.find('@');
+  ASSERT_NE(at, std::string::npos) << messageId;
+  EXPECT_TRUE(std::all_of(messageId.begin(), messageId.begin() + static_cast<long>(at),
+                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.'; }))
+      << messageId;
+  EXPECT_TRUE(IsDomainOrAddressLiteral(messageId.substr(at + 1)) && messageId[at + 1] != '[') << messageId;
+  data.erase(id, end + 3 - id);
+  EXPECT_EQ(data,
+            "From: \"CrashinModule\" <reporter@example.org>\r\nTo: bugs@example.org\r\nSubject: CrashinModule\r\n"
+            "Date: Mon, 14 Dec 2026 09:05:03 +0000\r\nMime-Version: 1.0\r\n"
+            "Content-Type: text/plain; charset=us-ascii\r\n\r\n"
             "error one\r\n..dotted\r\nfirst line\r\n..\r\nlast line\r\n");
 }
 
+std::string Lines(size_t bytes) {
+  std::string text;
+  for (int i = 0; text.size() < bytes; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
 TEST_F(Sending, ALargeDescriptionArrivesWhole) {
-  std::string big;
-  for (int i = 0; big.size() < 1024 * 1024; ++i) big += "line " + std::to_string(i) + "\r\n";
+  const std::string big = Lines(1024 * 1024);
   form->Memo1->SetText(big);
   ScriptedPeer peer({});
   Settings(peer.Port());
@@ -249,24 +356,104 @@ TEST_F(Sending, ALargeDescriptionArrivesWhole) {
   EXPECT_NE(data.find(big.substr(big.size() - 40)), std::string::npos) << data.substr(data.size() - 100);
 }
 
+// A server that takes the report a little at a time, never pausing for a
+// whole time-out, gets all of it however long the upload lasts.
+TEST_F(Sending, AServerThatReadsSlowlyGetsTheWholeReport) {
+  // More than the sockets' buffers take at once, so that the upload itself lasts.
+  const std::string text = Lines(6 * 1024 * 1024);
+  std::filesystem::create_directory(dir.File("log"));
+  WriteText(dir.File("log/20261214.txt"), text);
+  form->TimeOut = 500;
+  ScriptedPeer::Options slow;
+  slow.receiveBuffer = 32768;
+  slow.readSize = 32768;
+  slow.readPauseMs = 10;
+  ScriptedPeer peer({}, "220 peer ready", slow);
+  Settings(peer.Port());
+  form->SendReport();
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  const std::string data = peer.Data();
+  EXPECT_NE(data.find(text.substr(text.size() - 40) + "first line\r\n..\r\nlast line\r\n"), std::string::npos)
+      << data.substr(data.size() - 100);
+  EXPECT_EQ(peer.Lines().back(), "QUIT");
+}
+
+// A server may check the message for long before it answers its final ".";
+// the window is served all the while.
+TEST_F(Sending, AFinalReplyLaterThanTheTimeOutStillCounts) {
+  form->TimeOut = 500;
+  ScriptedPeer::Options late;
+  late.holdReplyTo = ".";
+  ScriptedPeer peer({}, "220 peer ready", late);
+  Settings(peer.Port());
+  int ticksWhileHeld = 0;
+  TTimer timer(nullptr);
+  timer.SetInterval(form->TimeOut);
+  timer.OnTimer = [&](TObject*) {
+    // The third tick while held comes two time-outs or more after the hold began.
+    if (peer.Holding() && ++ticksWhileHeld == 3) peer.Release();
+  };
+  form->SendReport();
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_GE(ticksWhileHeld, 3);
+  EXPECT_NE(peer.Data().find("last line\r\n"), std::string::npos);
+  EXPECT_EQ(peer.Lines().back(), "QUIT");
+}
+
+// The greeting names this machine as RFC 5321 asks, whatever the account;
+// the account goes only into the login.
+TEST_F(Sending, TheGreetingNamesThisMachineNotTheAccount) {
+  for (const std::string account : {"reporter", "reporter@example.org"}) {
+    for (const bool heloOnly : {false, true}) {
+      boxes.clear();
+      NewForm();
+      ScriptedPeer peer(heloOnly ? std::map<std::string, std::string>{{"EHLO", "500 what"}}
+                                 : std::map<std::string, std::string>{});
+      Settings(peer.Port());
+      std::string text = ReadText(form->SettingsFile);
+      text.replace(text.find("MailAccount=reporter"), 20, "MailAccount=" + account);
+      WriteText(form->SettingsFile, text);
+      form->SendReport();
+      EXPECT_TRUE(boxes.empty()) << boxes.front();
+      const std::vector<std::string> lines = peer.Lines();
+      const size_t greetings = heloOnly ? 2 : 1;
+      ASSERT_GT(lines.size(), greetings) << account;
+      for (size_t i = 0; i < greetings; ++i) {
+        const std::string name = lines[i].substr(5);
+        EXPECT_EQ(lines[i].substr(0, 5), i == 0 ? "EHLO " : "HELO ") << lines[i];
+        EXPECT_NE(name, account);
+        EXPECT_TRUE(IsDomainOrAddressLiteral(name)) << name;
+        EXPECT_EQ(name.find(account), std::string::npos) << name;
+      }
+      EXPECT_EQ(lines[greetings + 1], EncodeBase64(account)) << account;
+    }
+  }
+}
+
 TEST_F(Sending, EveryFailureIsToldAndSendsNothingItShouldNot) {
+  // quits: the session ends with QUIT where the server still awaits a command.
   struct Case {
     std::string name;
     std::map<std::string, std::string> replies;
     std::string greeting, extra, step, lastLine;
+    bool quits;
   } cases[] = {
-      {"greeting 421", {}, "421 busy", "MailSecurity=none\n", "connecting", ""},
+      {"greeting 421", {}, "421 busy", "MailSecurity=none\n", "connecting", "", false},
+      {"greeting 554", {}, "554 no service here", "MailSecurity=none\n", "connecting", "", true},
       {"EHLO 500, HELO 501", {{"EHLO", "500 what"}, {"HELO", "501 no"}}, "220 hi", "MailSecurity=none\n",
-       "connecting", "HELO reporter"},
-      {"EHLO 421", {{"EHLO", "421 later"}}, "220 hi", "MailSecurity=none\n", "connecting", "EHLO reporter"},
-      {"STARTTLS refused", {{"STARTTLS", "454 no tls"}}, "220 hi", "", "secure connection", "STARTTLS"},
-      {"AUTH 503", {{"AUTH", "503 no"}}, "220 hi", "MailSecurity=none\n", "logging in", "AUTH LOGIN"},
-      {"user 535", {{"USER", "535 no"}}, "220 hi", "MailSecurity=none\n", "logging in", "cmVwb3J0ZXI="},
-      {"password 535", {{"PASS", "535 no"}}, "220 hi", "MailSecurity=none\n", "logging in", "c2VjcmV0"},
-      {"RCPT 550", {{"RCPT", "550 who"}}, "220 hi", "MailSecurity=none\n", "sending", "RCPT TO:<bugs@example.org>"},
-      {"DATA 554", {{"DATA", "554 no"}}, "220 hi", "MailSecurity=none\n", "sending", "DATA"},
-      {"closed in login", {{"AUTH", "close"}}, "220 hi", "MailSecurity=none\n", "logging in", "AUTH LOGIN"},
-      {"silent", {{"EHLO", "silent"}}, "220 hi", "MailSecurity=none\n", "did not answer in time", "EHLO reporter"},
+       "connecting", "HELO <host>", true},
+      {"EHLO 421", {{"EHLO", "421 later"}}, "220 hi", "MailSecurity=none\n", "connecting", "EHLO <host>", false},
+      {"STARTTLS refused", {{"STARTTLS", "454 no tls"}}, "220 hi", "", "secure connection", "STARTTLS", true},
+      {"AUTH 503", {{"AUTH", "503 no"}}, "220 hi", "MailSecurity=none\n", "logging in", "AUTH LOGIN", true},
+      {"user 535", {{"USER", "535 no"}}, "220 hi", "MailSecurity=none\n", "logging in", "cmVwb3J0ZXI=", true},
+      {"password 535", {{"PASS", "535 no"}}, "220 hi", "MailSecurity=none\n", "logging in", "c2VjcmV0", true},
+      {"RCPT 550", {{"RCPT", "550 who"}}, "220 hi", "MailSecurity=none\n", "sending", "RCPT TO:<bugs@example.org>",
+       true},
+      {"DATA 554", {{"DATA", "554 no"}}, "220 hi", "MailSecurity=none\n", "sending", "DATA", true},
+      {"message 554", {{".", "554 5.7.1 spam"}}, "220 hi", "MailSecurity=none\n", "sending", ".", true},
+      {"closed in login", {{"AUTH", "close"}}, "220 hi", "MailSecurity=none\n", "logging in", "AUTH LOGIN", false},
+      {"silent", {{"EHLO", "silent"}}, "220 hi", "MailSecurity=none\n", "did not answer in time", "EHLO <host>",
+       false},
   };
   for (const Case& c : cases) {
     boxes.clear();
@@ -278,7 +465,11 @@ TEST_F(Sending, EveryFailureIsToldAndSendsNothingItShouldNot) {
     EXPECT_TRUE(boxes[0].starts_with("Error: ")) << c.name;
     EXPECT_NE(boxes[0].find(c.step), std::string::npos) << c.name << ": " << boxes[0];
     EXPECT_EQ(boxes[0].find("c2VjcmV0"), std::string::npos);
-    const std::vector<std::string> lines = peer.Lines();
+    std::vector<std::string> lines = Named(peer.Lines());
+    if (c.quits) {
+      EXPECT_EQ(lines.empty() ? "" : lines.back(), "QUIT") << c.name;
+      if (!lines.empty()) lines.pop_back();
+    }
     if (c.lastLine.empty())
       EXPECT_TRUE(lines.empty()) << c.name;
     else
@@ -328,7 +519,7 @@ TEST_F(Sending, OneAttemptAtATimeAndClosingEndsTheWaitQuietly) {
   EXPECT_LT(GetTickCount() - start, 10000u);
   EXPECT_TRUE(buttonWasOff);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
-  EXPECT_EQ(peer.Lines(), std::vector<std::string>{"EHLO reporter"});
+  EXPECT_EQ(Named(peer.Lines()), std::vector<std::string>{"EHLO <host>"});
 }
 
 TEST_F(Sending, TheLoginFollowsEachReplyOfTheStepBefore) {
@@ -344,18 +535,18 @@ TEST_F(Sending, TheLoginFollowsEachReplyOfTheStepBefore) {
     std::vector<std::string> login;  // what follows the greeting, up to the mail or the end
     bool sent;
   } cases[] = {
-      {"accepted", {}, {"EHLO reporter"}, {"AUTH LOGIN", "cmVwb3J0ZXI=", "c2VjcmV0", "RSET"}, true},
-      {"a server of HELO only", heloOnly, {"EHLO reporter", "HELO reporter"},
+      {"accepted", {}, {"EHLO <host>"}, {"AUTH LOGIN", "cmVwb3J0ZXI=", "c2VjcmV0", "RSET"}, true},
+      {"a server of HELO only", heloOnly, {"EHLO <host>", "HELO <host>"},
        {"AUTH LOGIN", "cmVwb3J0ZXI=", "c2VjcmV0", "RSET"}, true},
-      {"another HELO reply", with({{"HELO", "251 fine"}}), {"EHLO reporter", "HELO reporter"}, {}, false},
-      {"the user name is enough", {{"USER", "235 in"}}, {"EHLO reporter"}, {"AUTH LOGIN", "cmVwb3J0ZXI=", "RSET"},
+      {"another HELO reply", with({{"HELO", "251 fine"}}), {"EHLO <host>", "HELO <host>"}, {}, false},
+      {"the user name is enough", {{"USER", "235 in"}}, {"EHLO <host>"}, {"AUTH LOGIN", "cmVwb3J0ZXI=", "RSET"},
        true},
-      {"auth 334 then 500", {{"USER", "500 what"}}, {"EHLO reporter"}, {"AUTH LOGIN", "cmVwb3J0ZXI="}, false},
-      {"AUTH=LOGIN of old", {{"EHLO", "250-peer\r\n250-AUTH=LOGIN\r\n250 8BITMIME"}}, {"EHLO reporter"},
+      {"auth 334 then 500", {{"USER", "500 what"}}, {"EHLO <host>"}, {"AUTH LOGIN", "cmVwb3J0ZXI="}, false},
+      {"AUTH=LOGIN of old", {{"EHLO", "250-peer\r\n250-AUTH=LOGIN\r\n250 8BITMIME"}}, {"EHLO <host>"},
        {"AUTH LOGIN", "cmVwb3J0ZXI=", "c2VjcmV0", "RSET"}, true},
-      {"no AUTH LOGIN offered", {{"EHLO", "250-peer\r\n250-AUTH PLAIN CRAM-MD5\r\n250 LOGINX"}}, {"EHLO reporter"},
+      {"no AUTH LOGIN offered", {{"EHLO", "250-peer\r\n250-AUTH PLAIN CRAM-MD5\r\n250 LOGINX"}}, {"EHLO <host>"},
        {}, false},
-      {"no AUTH at all", {{"EHLO", "250 peer"}}, {"EHLO reporter"}, {}, false},
+      {"no AUTH at all", {{"EHLO", "250 peer"}}, {"EHLO <host>"}, {}, false},
   };
   for (const Case& c : cases) {
     boxes.clear();
@@ -363,12 +554,15 @@ TEST_F(Sending, TheLoginFollowsEachReplyOfTheStepBefore) {
     ScriptedPeer peer(c.replies);
     Settings(peer.Port());
     form->SendReport();
-    std::vector<std::string> lines = peer.Lines();
+    std::vector<std::string> lines = Named(peer.Lines());
     ASSERT_GE(lines.size(), c.greeting.size()) << c.name;
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + c.greeting.size()), c.greeting) << c.name;
     lines.erase(lines.begin(), lines.begin() + c.greeting.size());
-    lines.resize(std::min(lines.size(), c.login.size() + (c.sent ? 0 : 1)));
-    EXPECT_EQ(lines, c.login) << c.name;
+    // A report not sent: nothing after the login but QUIT.
+    std::vector<std::string> expected = c.login;
+    if (!c.sent) expected.push_back("QUIT");
+    lines.resize(std::min(lines.size(), expected.size() + (c.sent ? 0 : 1)));
+    EXPECT_EQ(lines, expected) << c.name;
     EXPECT_EQ(boxes.empty(), c.sent) << c.name;
   }
 }
@@ -398,6 +592,8 @@ TEST_F(Sending, ARefusalNamesItsStepAndQuotesTheServer) {
        {"AUTH LOGIN with \"538 5.7.11 Encryption required\""}},
       {"no AUTH LOGIN offered", {{"EHLO", "250-peer\r\n250 AUTH PLAIN"}}, "MailSecurity=none\n",
        {"logging in", "does not offer the login AUTH LOGIN"}},
+      {"the login only after STARTTLS", {{"EHLO", "250-peer\r\n250-STARTTLS\r\n250 8BITMIME"}}, "MailSecurity=none\n",
+       {"logging in", "only over a secure connection", "MailSecurity=starttls"}},
       {"no STARTTLS offered", {{"EHLO", "250-peer\r\n250 AUTH LOGIN"}}, "",
        {"secure connection", "does not offer STARTTLS"}},
       {"HELO refused", {{"EHLO", "500 what"}, {"HELO", "501 5.5.4 Syntax: HELO hostname"}}, "MailSecurity=none\n",

@@ -96,7 +96,7 @@ TEST(BugEndToEnd, SendsWhatTheUserTypedWithTheDaysLog) {
     const std::string t = peer.Transcript();
     EXPECT_NE(t.find("\"username\":\"reporter\",\"password\":\"secret\",\"secure\":true"), std::string::npos) << t;
     const std::string message = peer.Message();
-    EXPECT_NE(HeadersOf(message).find("From: CrashinModule<reporter@example.org>\r\nTo: bugs@example.org\r\n"
+    EXPECT_NE(HeadersOf(message).find("From: \"CrashinModule\" <reporter@example.org>\r\nTo: bugs@example.org\r\n"
                                       "Subject: CrashinModule\r\nDate: "),
               std::string::npos)
         << message;

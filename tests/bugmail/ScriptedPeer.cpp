@@ -8,10 +8,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
-ScriptedPeer::ScriptedPeer(std::map<std::string, std::string> replies, std::string greeting)
-    : replies_(std::move(replies)), greeting_(std::move(greeting)) {
+ScriptedPeer::ScriptedPeer(std::map<std::string, std::string> replies, std::string greeting, Options options)
+    : replies_(std::move(replies)), greeting_(std::move(greeting)), options_(std::move(options)) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Set before listen, so that the connection's window starts small.
+  if (options_.receiveBuffer > 0)
+    setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &options_.receiveBuffer, sizeof options_.receiveBuffer);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -25,6 +29,7 @@ ScriptedPeer::ScriptedPeer(std::map<std::string, std::string> replies, std::stri
 }
 
 ScriptedPeer::~ScriptedPeer() {
+  Release();
   if (wake_[1] >= 0 && write(wake_[1], "x", 1) < 0) {
   }
   thread_.join();
@@ -41,6 +46,33 @@ std::vector<std::string> ScriptedPeer::Lines() {
 std::string ScriptedPeer::Data() {
   std::lock_guard<std::mutex> lock(mutex_);
   return data_;
+}
+
+bool ScriptedPeer::Holding() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return holding_;
+}
+
+void ScriptedPeer::Release() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+  }
+  release_.notify_all();
+}
+
+void ScriptedPeer::Hold() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  holding_ = true;
+  release_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+  holding_ = false;
+}
+
+// False when the peer is to end.
+bool ScriptedPeer::Pause() {
+  if (options_.readPauseMs <= 0) return true;
+  pollfd q{wake_[0], POLLIN, 0};
+  return poll(&q, 1, options_.readPauseMs) == 0;
 }
 
 std::string ScriptedPeer::Reply(const std::string& key) const {
@@ -86,14 +118,15 @@ void ScriptedPeer::Serve() {
   for (;;) {
     pollfd q[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (poll(q, 2, 20000) <= 0 || (q[1].revents & POLLIN)) break;
-    const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
-    if (n <= 0) break;
+    const ssize_t n = recv(fd, chunk, std::min(sizeof chunk, options_.readSize), 0);
+    if (n <= 0 || !Pause()) break;
     buffer.append(chunk, static_cast<size_t>(n));
     size_t eol;
     bool hangUp = false;
-    while (!hangUp && (eol = buffer.find("\r\n")) != std::string::npos) {
-      const std::string line = buffer.substr(0, eol);
-      buffer.erase(0, eol + 2);
+    size_t start = 0;  // the lines taken are erased once, after the loop: a large message stays quick
+    while (!hangUp && (eol = buffer.find("\r\n", start)) != std::string::npos) {
+      const std::string line = buffer.substr(start, eol - start);
+      start = eol + 2;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         lines_.push_back(line);
@@ -120,6 +153,7 @@ void ScriptedPeer::Serve() {
         break;
       }
       if (reply == "silent") continue;
+      if (key == options_.holdReplyTo) Hold();
       if (reply.ends_with("+close")) {
         say(reply.substr(0, reply.size() - 6));
         hangUp = true;
@@ -136,6 +170,7 @@ void ScriptedPeer::Serve() {
       if (key == "DATA" && reply.starts_with("354")) inData = true;
       say(reply);
     }
+    buffer.erase(0, start);
     if (hangUp) break;
   }
   close(fd);

@@ -72,9 +72,11 @@ TEST_F(SecureSending, LogsInAndSendsOnlyInsideTheSecureChannel) {
     EXPECT_TRUE(boxes.empty()) << c.name << ": " << boxes.front();
     ASSERT_TRUE(peer.WaitFor("\"event\":\"data\"")) << c.name << peer.Transcript();
     const std::string t = peer.Transcript();
-    EXPECT_NE(t.find("\"username\":\"reporter\",\"password\":\"secret\",\"secure\":true,\"helo\":\"reporter\""),
+    EXPECT_NE(t.find("\"username\":\"reporter\",\"password\":\"secret\",\"secure\":true,\"helo\":\""),
               std::string::npos)
         << c.name << t;
+    // The greeting named this machine, not the account.
+    EXPECT_EQ(t.find("\"helo\":\"reporter\""), std::string::npos) << c.name << t;
     EXPECT_NE(t.find("\"from\":\"reporter@example.org\",\"secure\":true"), std::string::npos) << c.name << t;
     const std::string message = peer.Message();
     EXPECT_NE(HeadersOf(message).find("\r\nSubject: CrashinModule\r\n"), std::string::npos) << c.name << message;
@@ -83,12 +85,14 @@ TEST_F(SecureSending, LogsInAndSendsOnlyInsideTheSecureChannel) {
 }
 
 TEST_F(SecureSending, AnUncheckedServerGetsNoCredentials) {
+  // namesCaFile: the box says where a private server's authority is named.
   struct Case {
     std::string name, certName, caFile;
     RealPeer::Server server;
-  } cases[] = {{"another name", "other.example", "own", RealPeer::node},
-               {"not trusted", "localhost", "", RealPeer::node},
-               {"aiosmtpd, not trusted", "localhost", "", RealPeer::aiosmtpd}};
+    bool namesCaFile;
+  } cases[] = {{"another name", "other.example", "own", RealPeer::node, false},
+               {"not trusted", "localhost", "", RealPeer::node, true},
+               {"aiosmtpd, not trusted", "localhost", "", RealPeer::aiosmtpd, true}};
   for (const Case& c : cases) {
     TempDir peerDir;
     RealPeer peer(peerDir.Path(), {false, c.certName, c.server});
@@ -98,6 +102,7 @@ TEST_F(SecureSending, AnUncheckedServerGetsNoCredentials) {
     form->SendReport();
     ASSERT_EQ(boxes.size(), 1u) << c.name;
     EXPECT_NE(boxes[0].find("secure connection"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find("MailCaFile names") != std::string::npos, c.namesCaFile) << boxes[0];
     EXPECT_EQ(peer.Transcript().find("\"event\":\"auth\""), std::string::npos) << c.name;
     EXPECT_EQ(peer.Transcript().find("secret"), std::string::npos) << c.name;
   }
