@@ -5,14 +5,13 @@
 #include <linux/sockios.h>
 #include <netdb.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -526,7 +525,6 @@ void TNMSMTP::StartTls() {
     if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) throw HandshakeFailure(ssl, r);
     waiter.WaitForTls(ssl, r, l.fd, sfTls, "");
   }
-  awaitingCommand_ = true;
 }
 
 void TNMSMTP::SendLine(const std::string& line) { Write(line + "\r\n"); }
@@ -572,13 +570,14 @@ void TNMSMTP::Write(const std::string& data) {
 }
 
 TSmtpReply TNMSMTP::ReadReply(int timeOut) {
+  awaitingCommand_ = false;
   Waiter waiter(timeOut, OnWait, aborted_);
   char buf[4096];
   for (;;) {
     if (auto reply = reader_.Next()) {
       reply_ = *reply;
-      // A 421 closes the channel: nothing more is to be said.
-      awaitingCommand_ = reply->Code != 421;
+      // After a 3xx the server waits for more of the command; a 421 closes the channel.
+      awaitingCommand_ = (reply->Code < 300 || reply->Code >= 400) && reply->Code != 421;
       return *reply;
     }
     if (!link_) throw ESmtpError(sfAborted, "The operation was cancelled");
@@ -630,7 +629,10 @@ void TNMSMTP::Send() {
 }
 
 void TNMSMTP::Disconnect() {
-  if (!link_) return;
+  if (!awaitingCommand_) {
+    Close();
+    return;
+  }
   const int saved = TimeOut;
   TimeOut = std::min(TimeOut, 2000);
   try {

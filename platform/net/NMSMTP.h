@@ -1,9 +1,10 @@
 #pragma once
 // An SMTP client over sockets, with TLS (from the first byte, or after
 // STARTTLS) that checks the server's certificate and name. Every wait is
-// bounded by TimeOut and calls OnWait between short slices, so that a window's
-// loop keeps running; Abort ends the wait in progress. A wait ends only when
-// the server shows no sign of life for a whole TimeOut.
+// bounded by TimeOut (the one for the message's final reply by
+// kFinalReplyTimeOut) and calls OnWait between short slices, so that a window's
+// loop keeps running; Abort ends the wait in progress. While bytes go out, a
+// wait ends only when the server takes none for a whole TimeOut.
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,7 +113,8 @@ class TNMSMTP : public TObject {
   // message goes in pieces, OnWait served between them; its final reply is
   // awaited for kFinalReplyTimeOut.
   void SendMail();
-  // QUIT (its reply not awaited for long), then the connection closes.
+  // QUIT (its reply not awaited for long) where the server awaits a command,
+  // then the connection closes.
   void Disconnect();
   // Ends the operation waiting now (it fails with sfAborted) and the connection.
   void Abort();
@@ -141,5 +143,6 @@ class TNMSMTP : public TObject {
   std::string helloName_;
   bool extended_ = false;
   bool aborted_ = false;
-  bool awaitingCommand_ = false;  // the last reply came whole and was no 421
+  // The last reply came whole, was no 3xx and no 421, and nothing was sent since.
+  bool awaitingCommand_ = false;
 };

@@ -447,6 +447,7 @@ TEST_F(Sending, EveryFailureIsToldAndSendsNothingItShouldNot) {
       {"AUTH 503", {{"AUTH", "503 no"}}, "220 hi", "MailSecurity=none\n", "logging in", "AUTH LOGIN", true},
       {"user 535", {{"USER", "535 no"}}, "220 hi", "MailSecurity=none\n", "logging in", "cmVwb3J0ZXI=", true},
       {"password 535", {{"PASS", "535 no"}}, "220 hi", "MailSecurity=none\n", "logging in", "c2VjcmV0", true},
+      {"password 334", {{"PASS", "334 more"}}, "220 hi", "MailSecurity=none\n", "logging in", "c2VjcmV0", false},
       {"RCPT 550", {{"RCPT", "550 who"}}, "220 hi", "MailSecurity=none\n", "sending", "RCPT TO:<bugs@example.org>",
        true},
       {"DATA 554", {{"DATA", "554 no"}}, "220 hi", "MailSecurity=none\n", "sending", "DATA", true},
