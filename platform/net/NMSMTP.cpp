@@ -326,12 +326,13 @@ class Waiter {
     for (;;) {
       if (aborted_) throw ESmtpError(sfAborted, "The operation was cancelled");
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
-      if (left <= 0) throw ESmtpError(sfTimeout, "The mail server did not answer in time");
       pollfd p{fd, events, 0};
-      const int n = poll(&p, 1, static_cast<int>(std::min<long long>(left, kSliceMs)));
+      const int n = poll(&p, 1, static_cast<int>(std::clamp<long long>(left, 0, kSliceMs)));
       if (n < 0 && errno != EINTR) throw ESmtpError(sfClosed, "The connection to the mail server failed");
       if (n > 0) return;
       if (events & POLLOUT) RestartWhenTaken(fd);
+      // Only a look at the socket tells the time-out: this program may have been held up itself.
+      if (Clock::now() >= deadline_) throw ESmtpError(sfTimeout, "The mail server did not answer in time");
       if (onWait_) onWait_();
     }
   }
