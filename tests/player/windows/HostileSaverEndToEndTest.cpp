@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -117,17 +118,19 @@ TEST_F(HostileSaver, BrokenPicturesLeaveTheShowClosableByOneInput) {
 // window is shown: the one configured exit input, given while that box is up,
 // ends the program, and the pointer shows over the box.
 TEST_F(HostileSaver, ARefusedOptionsBoxEndsOnTheConfiguredExitInputAndShowsThePointer) {
-  const char* const refused[] = {"I_Effects=abc;", "I_Effects=;",          "I_Effects=99999999999;",
+  const char* const refused[] = {"I_Effects=abc;",           "I_Effects=;",        "I_Effects=99999999999;",
                                  "G_LblCaptionFont=Size=abc", "G_ColorCaption=xyz", "B_ColorSoild="};
+  // The box comes up in the middle of the screen, under the pointer.
+  const int cx = 512, cy = 384;
   struct Exit {
     const char* name;
     const char* flags;
+    std::function<bool()> give;
   };
-  const Exit exits[] = {{"move", "G_CheckMove=1\r\nG_CheckClick=0\r\nG_CheckKey=0\r\n"},
-                        {"click", "G_CheckMove=0\r\nG_CheckClick=1\r\nG_CheckKey=0\r\n"},
-                        {"key", "G_CheckMove=0\r\nG_CheckClick=0\r\nG_CheckKey=1\r\n"}};
-  // The box comes up in the middle of the screen, under the pointer.
-  const int cx = 512, cy = 384;
+  const Exit exits[] = {
+      {"move", "G_CheckMove=1\r\nG_CheckClick=0\r\nG_CheckKey=0\r\n", [] { return e2e::MoveMouse(cx + 7, cy + 5); }},
+      {"click", "G_CheckMove=0\r\nG_CheckClick=1\r\nG_CheckKey=0\r\n", [] { return e2e::Click(1); }},
+      {"key", "G_CheckMove=0\r\nG_CheckClick=0\r\nG_CheckKey=1\r\n", [] { return e2e::SendKey("a"); }}};
   int n = 0;
   for (const char* value : refused) {
     for (const Exit& exit : exits) {
@@ -146,12 +149,7 @@ TEST_F(HostileSaver, ARefusedOptionsBoxEndsOnTheConfiguredExitInputAndShowsThePo
       ASSERT_TRUE(rect && PtInRect(*rect, Point(cx, cy))) << what;
       ASSERT_TRUE(WaitUntilPainted(*box)) << what;
       EXPECT_EQ(e2e::PointerShows(), std::optional<bool>(true)) << what;
-      if (std::string(exit.name) == "move")
-        ASSERT_TRUE(e2e::MoveMouse(cx + 7, cy + 5));
-      else if (std::string(exit.name) == "click")
-        ASSERT_TRUE(e2e::Click(1));
-      else
-        ASSERT_TRUE(e2e::SendKey("a"));
+      ASSERT_TRUE(exit.give()) << what;
       EXPECT_EQ(show_->WaitExit(30000), std::optional<int>(0)) << what << "\n" << show_->Output();
     }
   }
