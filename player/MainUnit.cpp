@@ -246,16 +246,22 @@ void TFrmMain::FormCreate(TObject*) {
   MediaFiles.Clear();
   MediaCaptions.Clear();
   MusicFiles.Clear();
+  // Watched before the options are read: the box of an option that fails, or
+  // of the Flash control that cannot start, is up before the window shows.
+  WatchExitInput();
   LoadOptions(DataFolder + "config.dat");
 }
 
-void TFrmMain::FormShow(TObject*) {
+void TFrmMain::WatchExitInput() {
   GetCursorPos(&StartCursor);
-  // From here on the exit input is watched, also while the splash or a
-  // failure's message box is up.
+  // From here on the exit input is watched, also while the splash or any
+  // message box is up.
   const TMessageEvent watch = [this](MSG& Msg, bool& Handled) { AppMessage(Msg, Handled); };
   Application->OnMessage = watch;
   Application->OnMessageFilter = watch;
+}
+
+void TFrmMain::FormShow(TObject*) {
   try {
     if (Options.G_CheckBoxSplash && FileExists(Options.G_EdtSplash)) {
       // The music plays from the splash on.
@@ -613,18 +619,11 @@ void TFrmMain::ReadOption(const TIniFile& Ini, const TOptionKey& Key) {
 
 void TFrmMain::LoadOptions(const std::string& FileName) {
   const TIniFile ini(FileName);
-  if (!ini.SectionExists("Options")) {
-    // Nothing else is read, but the show can still be left: the exit input takes its defaults.
-    ReadExitOptions(ini);
-    return;
-  }
-  try {
-    LoadOptionKeys(ini);
-  } catch (...) {
-    // Whatever failed, the show must stay closable by its configured input.
-    ReadExitOptions(ini);
-    throw;
-  }
+  // Read before anything that can fail or put up a box: the show stays
+  // closable by its configured input, and without an Options section by the
+  // defaults.
+  ReadExitOptions(ini);
+  if (ini.SectionExists("Options")) LoadOptionKeys(ini);
 }
 
 void TFrmMain::ReadExitOptions(const TIniFile& Ini) {

@@ -158,6 +158,8 @@ class TFrmMain : public TForm {
   void StartTransition();
   void ShowMovieItem(const std::string& FileName, const std::string& Caption);
   void PlaceCaption(TControl& Holder, const std::string& Caption);
+  // Takes StartCursor; from then on AppMessage sees the messages of every loop, boxes too.
+  void WatchExitInput();
   void StopPollingThreads();
   void StartMediaThread();
   void StartMusicThread();

@@ -188,8 +188,15 @@ bool MessageHandledByHook(MSG& msg) {
   return handled || failed;
 }
 
-HooklessLoop::HooklessLoop() { ++hooklessLoops; }
-HooklessLoop::~HooklessLoop() { --hooklessLoops; }
+HooklessLoop::HooklessLoop() {
+  ++hooklessLoops;
+  RefreshGlobalCursor();
+}
+HooklessLoop::~HooklessLoop() {
+  --hooklessLoops;
+  RefreshGlobalCursor();
+}
+bool InHooklessLoop() { return hooklessLoops > 0; }
 
 }  // namespace forms_detail
 

@@ -366,8 +366,8 @@ void RefreshGlobalCursor() {
   static bool overridden = false;
   if (!qGuiApp) return;  // applied once the application runs
   const TCursor screen = Screen->Cursor();
-  const bool hide = CursorCount() < 0 || screen == crNone;
-  const bool want = hide || screen != crDefault;
+  const bool hide = !InHooklessLoop() && (CursorCount() < 0 || screen == crNone);
+  const bool want = hide || (screen != crDefault && screen != crNone);
   if (overridden) {
     QGuiApplication::restoreOverrideCursor();
     overridden = false;

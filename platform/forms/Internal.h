@@ -49,7 +49,8 @@ void Guarded(const std::function<void()>& fn);
 // be dispatched: the hook set Handled, or failed (reported).
 bool MessageHandledByHook(MSG& msg);
 // While one stands, a loop that is not the application's runs (a message
-// box): messages pass the message filter instead of the hook.
+// box): messages pass the message filter instead of the hook, and the
+// pointer shows whatever hides it, so that the box can be answered.
 class HooklessLoop {
  public:
   HooklessLoop();
@@ -61,8 +62,10 @@ class HooklessLoop {
 QString ToQString(const std::string& text);
 std::string FromQString(const QString& text);
 Qt::CursorShape CursorShapeOf(TCursor cursor);
-// Applies Screen.Cursor and the ShowCursor count to the whole program.
+// Applies Screen.Cursor and the ShowCursor count to the whole program;
+// neither hides the pointer while a HooklessLoop stands.
 void RefreshGlobalCursor();
+bool InHooklessLoop();
 
 // Whether an X display of the name can be opened (true without X support).
 bool DisplayOpens(const char* name);

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -367,6 +369,21 @@ std::optional<TRect> WindowRect(WindowId window) {
   std::free(t);
   std::free(g);
   return r;
+}
+
+std::optional<bool> PointerShows() {
+  XConnection x;
+  if (!x.Ok()) return std::nullopt;
+  // The extension answers nothing else before its version is agreed.
+  free(xcb_xfixes_query_version_reply(x.c, xcb_xfixes_query_version(x.c, 4, 0), nullptr));
+  xcb_xfixes_get_cursor_image_reply_t* image =
+      xcb_xfixes_get_cursor_image_reply(x.c, xcb_xfixes_get_cursor_image(x.c), nullptr);
+  if (!image) return std::nullopt;
+  const uint32_t* argb = xcb_xfixes_get_cursor_image_cursor_image(image);
+  const int count = xcb_xfixes_get_cursor_image_cursor_image_length(image);
+  const bool shows = std::any_of(argb, argb + count, [](uint32_t p) { return p >> 24 != 0; });
+  std::free(image);
+  return shows;
 }
 
 std::vector<WindowId> ChildWindows(WindowId window) {

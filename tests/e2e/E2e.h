@@ -91,6 +91,11 @@ bool Click(int button = 1);
 bool MouseDown(int button = 1);
 bool MouseUp(int button = 1);
 
+// Whether the pointer shows where it is now: the cursor image that the X
+// server draws there has a pixel that is not wholly transparent (XFixes).
+// nullopt when the server cannot be asked.
+std::optional<bool> PointerShows();
+
 // The window's rectangle on the screen; nullopt when it does not exist.
 std::optional<TRect> WindowRect(WindowId window);
 // The windows directly inside window.

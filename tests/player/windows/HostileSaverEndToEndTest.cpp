@@ -8,8 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/graphics/Picture.h"
@@ -31,6 +33,18 @@ std::string Config(int dwell, const std::string& media) {
   return "[Options]\r\nG_LblCaptionFont=Color=clWhite#Size=14\r\nG_CheckBoxSplash=0\r\nB_RadioIndex=1\r\n"
          "B_ColorSoild=clNavy\r\nI_ComImagesize=0\r\nI_EdtTime=" +
          std::to_string(dwell) + "\r\nI_Effects=149;\r\n[Media]\r\n" + media;
+}
+
+// Polls the window's pixels until it is drawn (not black in its top-left
+// corner): by then its cursor was given to the X server too.
+bool WaitUntilPainted(e2e::WindowId window) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  TBitmap shot;
+  while (std::chrono::steady_clock::now() < end) {
+    if (e2e::Screenshot(shot, window) && shot.Width() > 4 && (shot.ScanLine(2)[2] & 0xFFFFFF) != 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
 }
 
 class HostileSaver : public ::testing::Test {
@@ -97,6 +111,47 @@ TEST_F(HostileSaver, BrokenPicturesLeaveTheShowClosableByOneInput) {
       ASSERT_TRUE(e2e::MoveMouse(400, 300));
     EXPECT_EQ(show_->WaitExit(30000), std::optional<int>(0)) << input << "\n" << show_->Output();
     ASSERT_TRUE(e2e::MoveMouse(20, 20));
+  }
+}
+
+// A value that the option reader refuses puts up its box before the show
+// window is shown: the one configured exit input, given while that box is up,
+// ends the program, and the pointer shows over the box.
+TEST_F(HostileSaver, ARefusedOptionsBoxEndsOnTheConfiguredExitInputAndShowsThePointer) {
+  const char* const refused[] = {"I_Effects=abc;",           "I_Effects=;",        "I_Effects=99999999999;",
+                                 "G_LblCaptionFont=Size=abc", "G_ColorCaption=xyz", "B_ColorSoild="};
+  // The box comes up in the middle of the screen, under the pointer.
+  const int cx = 512, cy = 384;
+  struct Exit {
+    const char* name;
+    const char* flags;
+    std::function<bool()> give;
+  };
+  const Exit exits[] = {
+      {"move", "G_CheckMove=1\r\nG_CheckClick=0\r\nG_CheckKey=0\r\n", [] { return e2e::MoveMouse(cx + 7, cy + 5); }},
+      {"click", "G_CheckMove=0\r\nG_CheckClick=1\r\nG_CheckKey=0\r\n", [] { return e2e::Click(1); }},
+      {"key", "G_CheckMove=0\r\nG_CheckClick=0\r\nG_CheckKey=1\r\n", [] { return e2e::SendKey("a"); }}};
+  int n = 0;
+  for (const char* value : refused) {
+    for (const Exit& exit : exits) {
+      const std::string what = std::string(value) + ", " + exit.name + " exit";
+      const std::string name = "Refused " + std::to_string(n++);
+      const fs::path saver = MakeSaver(
+          name, {Picture("p.bmp"),
+                 {"config.dat", Bytes("[Options]\r\n" + std::string(exit.flags) + "B_RadioIndex=1\r\n" + value +
+                                      "\r\n[Media]\r\nNumber=1\r\nItem0=p.bmp\r\n")}});
+      ASSERT_TRUE(e2e::MoveMouse(cx, cy));
+      Start(saver);
+      // The box carries the program's title.
+      const std::optional<e2e::WindowId> box = e2e::WaitForWindowNamed(name, 20000);
+      ASSERT_TRUE(box) << what << "\n" << show_->Output();
+      const std::optional<TRect> rect = e2e::WindowRect(*box);
+      ASSERT_TRUE(rect && PtInRect(*rect, Point(cx, cy))) << what;
+      ASSERT_TRUE(WaitUntilPainted(*box)) << what;
+      EXPECT_EQ(e2e::PointerShows(), std::optional<bool>(true)) << what;
+      ASSERT_TRUE(exit.give()) << what;
+      EXPECT_EQ(show_->WaitExit(30000), std::optional<int>(0)) << what << "\n" << show_->Output();
+    }
   }
 }
 
