@@ -99,6 +99,14 @@ struct TFrameSlot {
   std::atomic<bool> posted{false};
   std::atomic<long> decoded{0};
   std::atomic<long> painted{0};
+  // The sink hands the frame it stands on when halted over once more as it
+  // plays it: that frame is taken once. The streaming thread's own.
+  GstBuffer* prerolled = nullptr;
+
+  ~TFrameSlot() { ForgetPreroll(); }
+  void ForgetPreroll() {
+    if (prerolled) gst_buffer_unref(std::exchange(prerolled, nullptr));
+  }
 };
 
 void CopyFrame(GstSample* sample, TBitmap& into) {
@@ -130,11 +138,21 @@ GstFlowReturn TakeSample(TFrameSlot& slot, GstSample* sample) {
 }
 
 GstFlowReturn OnPreroll(GstAppSink* sink, gpointer data) {
-  return TakeSample(*static_cast<TFrameSlot*>(data), gst_app_sink_pull_preroll(sink));
+  auto& slot = *static_cast<TFrameSlot*>(data);
+  GstSample* sample = gst_app_sink_pull_preroll(sink);
+  slot.ForgetPreroll();
+  if (GstBuffer* buffer = sample ? gst_sample_get_buffer(sample) : nullptr) slot.prerolled = gst_buffer_ref(buffer);
+  return TakeSample(slot, sample);
 }
 
 GstFlowReturn OnSample(GstAppSink* sink, gpointer data) {
-  return TakeSample(*static_cast<TFrameSlot*>(data), gst_app_sink_pull_sample(sink));
+  auto& slot = *static_cast<TFrameSlot*>(data);
+  GstSample* sample = gst_app_sink_pull_sample(sink);
+  const bool taken = sample && slot.prerolled && gst_sample_get_buffer(sample) == slot.prerolled;
+  slot.ForgetPreroll();
+  if (!taken) return TakeSample(slot, sample);
+  gst_sample_unref(sample);
+  return GST_FLOW_OK;
 }
 
 GstElement* MakeElement(const char* factory) { return gst_element_factory_make(factory, nullptr); }
@@ -157,6 +175,7 @@ class TMediaPlayer::TDevice {
     if (!pipeline_) return;
     gst_element_set_state(pipeline_, GST_STATE_NULL);
     watch_.Settle();
+    slot_->ForgetPreroll();  // the streaming threads have ended
     if (GstBus* bus = gst_element_get_bus(pipeline_)) {
       gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
       gst_object_unref(bus);

@@ -252,6 +252,33 @@ TEST_F(MediaPlayer, TheLastFrameCoversWhatComesBackIntoSight) {
   }
 }
 
+// The frame the clip stands on before it plays, or when halted, is the one
+// it then plays on with: it is taken from the decoder and painted once.
+TEST_F(MediaPlayer, EachFrameIsCountedOnceThoughItStoodBeforePlaying) {
+  constexpr long kFrames = 15;  // clip.avi
+  player_->SetDisplay(stage_);
+  for (const int halts : {0, 2}) {
+    SCOPED_TRACE(halts);
+    player_->SetFileName(Path("clip.avi"));
+    player_->Open();
+    ASSERT_TRUE(PumpUntil([&] { return player_->FrameCounts().Painted == 1; }));
+    player_->Play();
+    for (int i = 1; i <= halts; ++i) {
+      ASSERT_TRUE(PumpUntil([&] { return player_->Position() > 300 * i; }));
+      player_->Stop();
+      PumpFor(150);
+      player_->Play();
+    }
+    ASSERT_TRUE(PlaysToItsEnd());
+    PumpFor(100);
+    const TMediaPlayer::TFrameCounts frames = player_->FrameCounts();
+    // A frame too late for the sink, or left out by a decoder running late, is never taken.
+    EXPECT_LE(frames.Decoded + frames.Late, kFrames);
+    EXPECT_LE(frames.Painted, frames.Decoded);
+    player_->Close();
+  }
+}
+
 TEST_F(MediaPlayer, SoundAloneAdvancesAndEndsAndOpenReplacesTheOpenClip) {
   player_->SetDisplay(stage_);
   player_->SetFileName(Path("clip.avi"));
