@@ -5,9 +5,9 @@
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
-#include <QWidget>
 #include <unistd.h>
 
+#include <QWidget>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -99,8 +99,9 @@ struct TFrameSlot {
   std::atomic<bool> posted{false};
   std::atomic<long> decoded{0};
   std::atomic<long> painted{0};
-  // The sink hands the frame it stands on when halted over once more as it
-  // plays it: that frame is taken once. The streaming thread's own.
+  // The frame the sink stands on before it plays (opened, or halted) is
+  // handed over again as it plays on: it is taken once. Held until the next
+  // frame comes; the streaming thread's own.
   GstBuffer* prerolled = nullptr;
 
   ~TFrameSlot() { ForgetPreroll(); }
