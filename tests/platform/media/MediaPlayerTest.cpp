@@ -31,7 +31,7 @@ class MediaPlayer : public ::testing::Test {
     ASSERT_TRUE(clips::MakeClip(Path("clip.avi"), 15));  // 1 s
     ASSERT_TRUE(clips::MakeClip(Path("silent.avi"), 8, 15, 160, 120, false));
     ASSERT_TRUE(clips::MakeTone(Path("tone.wav"), 500));
-    // Every frame unlike the one before it, everywhere.
+    // Every frame unlike the one before it, everywhere, and grey.
     ASSERT_TRUE(clips::MakeClip(Path("snow.avi"), 30, 15, 160, 120, false, "snow"));
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
@@ -76,6 +76,13 @@ class MediaPlayer : public ::testing::Test {
     int count = 0;
     for (int y = r.Top; y < r.Bottom; ++y)
       for (int x = r.Left; x < r.Right; ++x) count += ((a.ScanLine(y)[x] ^ b.ScanLine(y)[x]) & 0xFFFFFF) != 0;
+    return count;
+  }
+
+  static int CountOf(TColor color, const TBitmap& a, const TRect& r) {
+    int count = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) count += (a.ScanLine(y)[x] & 0xFFFFFF) == static_cast<TPixel>(color);
     return count;
   }
 
@@ -242,12 +249,14 @@ TEST_F(MediaPlayer, TheLastFrameCoversWhatComesBackIntoSight) {
     const TMediaPlayer::TFrameCounts still = player_->FrameCounts();
     form_->SetBounds(0, 0, 200, 150);
     stage_->SetBounds(0, 0, 200, 150);
-    const TBitmap screen = OnScreen();
-    EXPECT_EQ(player_->FrameCounts().Decoded, still.Decoded) << "no new frame came";
-    // The last frame as the surface paints it when asked to paint it all.
-    player_->SetDisplayRect(whole);
+    // The surface as it paints itself now, whole: the last frame, none of the panel.
     const TBitmap frame = Shot();
+    EXPECT_EQ(CountOf(kGreen, frame, whole), 0);
+    // What reaches the screen comes to be that, soon: no new frame comes to bring it.
+    TBitmap screen;
+    PumpUntil([&] { return DifferentPixels(screen = OnScreen(), frame, whole) == 0; }, 5000);
     EXPECT_EQ(DifferentPixels(screen, frame, whole), 0);
+    EXPECT_EQ(player_->FrameCounts().Decoded, still.Decoded) << "a new frame came";
     player_->Close();
   }
 }

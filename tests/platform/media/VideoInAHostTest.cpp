@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/forms/ExtCtrls.h"
@@ -118,18 +119,25 @@ TEST_F(VideoInAHost, TheLastFrameCoversWhatTheHostBringsBackOntoTheScreen) {
 
   x.Move(host.Id(), 0, 0);
   ASSERT_TRUE(placedAt(0));
-  PumpFor(300);
-  TBitmap screen;
-  ASSERT_TRUE(x.Screen(whole, screen));
-  EXPECT_EQ(player->FrameCounts().Decoded, decoded) << "no new frame came";
-  // The last frame as the surface paints it when asked to paint it all.
-  player->SetDisplayRect(whole);
+  // The surface as it paints itself now, whole: the last frame, none of the panel.
   TBitmap frame;
   ASSERT_TRUE(CaptureWindow(form->Handle(), frame));
-  int different = 0;
-  for (int y = 0; y < whole.Bottom; ++y)
-    for (int xx = 0; xx < whole.Right; ++xx) different += ((screen.ScanLine(y)[xx] ^ frame.ScanLine(y)[xx]) & 0xFFFFFF) != 0;
-  EXPECT_EQ(different, 0);
+  const auto count = [&](const std::function<bool(int, int)>& counts) {
+    int n = 0;
+    for (int y = 0; y < whole.Bottom; ++y)
+      for (int xx = 0; xx < whole.Right; ++xx) n += counts(xx, y);
+    return n;
+  };
+  EXPECT_EQ(count([&](int xx, int y) { return (frame.ScanLine(y)[xx] & 0xFFFFFF) == kGreen; }), 0);
+  // What reaches the screen comes to be that, soon: no new frame comes to bring it.
+  TBitmap screen;
+  const auto different = [&] {
+    if (!x.Screen(whole, screen)) return -1;
+    return count([&](int xx, int y) { return ((screen.ScanLine(y)[xx] ^ frame.ScanLine(y)[xx]) & 0xFFFFFF) != 0; });
+  };
+  PumpUntil([&] { return different() == 0; }, 5000);
+  EXPECT_EQ(different(), 0);
+  EXPECT_EQ(player->FrameCounts().Decoded, decoded) << "a new frame came";
   player->Close();
   form.reset();
 }

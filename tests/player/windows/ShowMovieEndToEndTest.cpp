@@ -188,10 +188,14 @@ TEST_P(ShowMovieMovedAway, TheEndedClipCoversTheWholeStageWhenItsWindowComesBack
     return still;
   })) << "the clip does not end";
   ASSERT_NO_FATAL_FAILURE(moveTo(0, 0));
-  ASSERT_TRUE(e2e::Screenshot(shot));
-  int background = 0;
-  for (int y = stage.Top; y < stage.Bottom; ++y)
-    for (int x = stage.Left; x < stage.Right; ++x) background += IsBlue(shot.ScanLine(y)[x]);
+  // The show may take its time to hear of the move; no new frame comes to help it.
+  int background = -1;
+  WaitForShot(shot, 10s, [&](const TBitmap& s) {
+    background = 0;
+    for (int y = stage.Top; y < stage.Bottom; ++y)
+      for (int x = stage.Left; x < stage.Right; ++x) background += IsBlue(s.ScanLine(y)[x]);
+    return background == 0;
+  });
   EXPECT_EQ(background, 0) << "the background shows on the stage " << stage.Left << "," << stage.Top << " "
                            << stage.Width() << "x" << stage.Height();
 }
