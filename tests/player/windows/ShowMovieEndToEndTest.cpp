@@ -148,9 +148,9 @@ TEST_P(ShowMovieEndToEnd, FramesChangeOnTheStageAtItsSizeThenThePictureFollows) 
   EXPECT_EQ(show_->WaitExit(30000), std::optional<int>(0)) << show_->Output();
 }
 
-// The issue's own case: the show window is moved by (-500, 0) while the clip
-// plays, the clip ends while it is away, and the window comes back: the
-// whole stage shows the last frame, not the background, with no new frame.
+// The show window is moved by (-500, 0) while its one clip plays, the clip
+// ends while it is away, and the window comes back: the whole stage shows
+// the last frame, not the background, with no new frame to bring it.
 using ShowMovieMovedAway = ShowMovieEndToEnd;
 
 TEST_P(ShowMovieMovedAway, TheEndedClipCoversTheWholeStageWhenItsWindowComesBack) {
