@@ -34,6 +34,7 @@
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "platform/flash/SwfFile.h"
+#include "platform/forms/AncestorWatch.h"
 #include "platform/sys/ProgramFile.h"
 
 namespace {
@@ -401,10 +402,6 @@ class FlashView : public QWidget {
   }
   // Input is the control's first; the view gets what its handling passes on.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isAncestorOf(this)) {
-      if (IsLayoutChange(event->type())) Lay();
-      return false;
-    }
     if (event->type() == QEvent::ChildAdded) {
       QObject* child = static_cast<QChildEvent*>(event)->child();
       if (child->isWidgetType()) {
@@ -425,16 +422,6 @@ class FlashView : public QWidget {
     if (IsInput(e->type())) {
       e->accept();
       return true;
-    }
-    // What can be seen changes with every ancestor's place and size too.
-    if (e->type() == QEvent::ParentChange) {
-      for (QWidget* a : std::exchange(ancestors_, {}))
-        if (a) a->removeEventFilter(this);
-      for (QWidget* a = parentWidget(); a; a = a->parentWidget()) {
-        a->installEventFilter(this);
-        ancestors_.emplace_back(a);
-      }
-      Lay();
     }
     return QWidget::event(e);
   }
@@ -475,9 +462,6 @@ class FlashView : public QWidget {
     Run(QStringLiteral("drowselPlace(%1,%2,%3,%4)").arg(inView_.x()).arg(inView_.y()).arg(inView_.width()).arg(
         inView_.height()));
   }
-  static bool IsLayoutChange(QEvent::Type t) {
-    return t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::ScreenChangeInternal;
-  }
   static bool IsInput(QEvent::Type t) {
     switch (t) {
       case QEvent::MouseButtonPress:
@@ -499,7 +483,8 @@ class FlashView : public QWidget {
   QWebEngineView* web_ = nullptr;
   FlashPage* page_ = nullptr;
   ChildOverlay* overlay_ = nullptr;
-  std::vector<QPointer<QWidget>> ancestors_;  // watched for their place and size
+  // What can be seen changes with every ancestor's place and size too.
+  TAncestorWatch ancestors_{*this, [this] { Lay(); }};
   QRect inView_;           // the Ruffle element in the web view
   bool fitsWhole_ = true;  // the element is the whole stage: the movie fits it
 };

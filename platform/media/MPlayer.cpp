@@ -7,6 +7,7 @@
 #include <gst/video/video.h>
 #include <unistd.h>
 
+#include <QWidget>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "platform/core/FileUtils.h"
+#include "platform/forms/AncestorWatch.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Messages.h"
@@ -97,6 +99,15 @@ struct TFrameSlot {
   std::atomic<bool> posted{false};
   std::atomic<long> decoded{0};
   std::atomic<long> painted{0};
+  // The frame the sink stands on before it plays (opened, or halted) is
+  // handed over again as it plays on: it is taken once. Held until the next
+  // frame comes; the streaming thread's own.
+  GstBuffer* prerolled = nullptr;
+
+  ~TFrameSlot() { ForgetPreroll(); }
+  void ForgetPreroll() {
+    if (prerolled) gst_buffer_unref(std::exchange(prerolled, nullptr));
+  }
 };
 
 void CopyFrame(GstSample* sample, TBitmap& into) {
@@ -128,11 +139,21 @@ GstFlowReturn TakeSample(TFrameSlot& slot, GstSample* sample) {
 }
 
 GstFlowReturn OnPreroll(GstAppSink* sink, gpointer data) {
-  return TakeSample(*static_cast<TFrameSlot*>(data), gst_app_sink_pull_preroll(sink));
+  auto& slot = *static_cast<TFrameSlot*>(data);
+  GstSample* sample = gst_app_sink_pull_preroll(sink);
+  slot.ForgetPreroll();
+  if (GstBuffer* buffer = sample ? gst_sample_get_buffer(sample) : nullptr) slot.prerolled = gst_buffer_ref(buffer);
+  return TakeSample(slot, sample);
 }
 
 GstFlowReturn OnSample(GstAppSink* sink, gpointer data) {
-  return TakeSample(*static_cast<TFrameSlot*>(data), gst_app_sink_pull_sample(sink));
+  auto& slot = *static_cast<TFrameSlot*>(data);
+  GstSample* sample = gst_app_sink_pull_sample(sink);
+  const bool taken = sample && slot.prerolled && gst_sample_get_buffer(sample) == slot.prerolled;
+  slot.ForgetPreroll();
+  if (!taken) return TakeSample(slot, sample);
+  gst_sample_unref(sample);
+  return GST_FLOW_OK;
 }
 
 GstElement* MakeElement(const char* factory) { return gst_element_factory_make(factory, nullptr); }
@@ -155,6 +176,7 @@ class TMediaPlayer::TDevice {
     if (!pipeline_) return;
     gst_element_set_state(pipeline_, GST_STATE_NULL);
     watch_.Settle();
+    slot_->ForgetPreroll();  // the streaming threads have ended
     if (GstBus* bus = gst_element_get_bus(pipeline_)) {
       gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
       gst_object_unref(bus);
@@ -401,27 +423,32 @@ TRect VisiblePart(const TWinControl& control) {
 }  // namespace
 
 // Paints the newest frame stretched over the video's rectangle in its parent,
-// and covers only the part of that rectangle that can be seen: the rectangle
-// may be far larger than the screen.
+// and covers only the part of that rectangle inside the display: the
+// rectangle may be far larger than the screen. Of that part, a new frame
+// paints only what can be seen; what comes into sight as the display's
+// windows move (or the window system shows them again) is painted from the
+// frame kept, at once.
 class TMediaPlayer::TVideoSurface : public TCustomControl {
  public:
   explicit TVideoSurface(TComponent* AOwner) : TCustomControl(AOwner) { SetControlStyle(ControlStyle() | csOpaque); }
 
   // The video's rectangle in the parent's client coordinates.
   void SetVideoRect(const TRect& rect) {
+    if (rect != videoRect_) Invalidate();  // another mapping of the frame
     videoRect_ = rect;
     FollowParent();
   }
 
-  // Takes the seen part of the video's rectangle; hidden when none is seen.
+  // Takes the part of the video's rectangle inside the display, hidden when
+  // there is none, and paints what has come into sight since it last looked.
   void FollowParent() {
-    TRect seen;
-    const bool shows = Parent() && IntersectRect(seen, videoRect_, VisiblePart(*Parent()));
-    if (shows && seen != BoundsRect()) {
-      SetBoundsRect(seen);
-      Invalidate();
-    }
+    TRect inside;
+    const bool shows = Parent() && IntersectRect(inside, videoRect_, Parent()->ClientRect());
+    if (shows && inside != BoundsRect()) SetBoundsRect(inside);  // painted again whole
     SetVisible(shows && slot_);
+    const TRect seen = shows ? VisiblePart(*this) : TRect{};
+    for (const TRect& part : TRegion::Subtract(TRegion(seen), TRegion(seen_)).Rects()) PaintAgain(part);
+    seen_ = seen;
   }
 
   // Shows the frames of slot from now on; none shows black.
@@ -441,9 +468,8 @@ class TMediaPlayer::TVideoSurface : public TCustomControl {
   void WndProc(TMessage& message) override {
     if (message.Msg != WM_VIDEOFRAME) return TCustomControl::WndProc(message);
     if (slot_) slot_->posted.store(false);
-    // The display may have moved or grown since the last frame.
     FollowParent();
-    Invalidate();
+    PaintAgain(seen_);
   }
 
   void EraseBackground(TCanvas&, const TRect&) override {}
@@ -469,9 +495,17 @@ class TMediaPlayer::TVideoSurface : public TCustomControl {
   }
 
  private:
+  // Only r is painted: what lies out of sight keeps what it had.
+  void PaintAgain(const TRect& r) {
+    if (!r.IsEmpty()) Widget()->update(r.Left, r.Top, r.Width(), r.Height());
+  }
+
   std::shared_ptr<TFrameSlot> slot_;  // shared, so that it outlives a closed device here
-  TBitmap shown_;
+  TBitmap shown_;  // the frame on the screen, kept to paint what comes into sight
   TRect videoRect_;
+  TRect seen_;  // what could be seen of this control when it last looked
+  // Follows every move of the windows that hold it, frame or no frame.
+  TAncestorWatch ancestors_{*Widget(), [this] { FollowParent(); }, [this] { FollowParent(); }};
 };
 
 TMediaPlayer::TMediaPlayer(TComponent* AOwner) : TComponent(AOwner) {}

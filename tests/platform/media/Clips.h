@@ -36,11 +36,11 @@ inline bool GstLaunch(const std::vector<std::string>& tokens) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A white ball moving over black, frames at fps, as MJPEG in AVI, with a tone
-// of the same length unless silent.
+// A white ball moving over black (or another of the test source's patterns),
+// frames at fps, as MJPEG in AVI, with a tone of the same length unless silent.
 inline bool MakeClip(const std::string& path, int frames, int fps = 15, int width = 160, int height = 120,
-                     bool sound = true) {
-  std::vector<std::string> t{"videotestsrc", "num-buffers=" + std::to_string(frames), "pattern=ball", "!",
+                     bool sound = true, const std::string& pattern = "ball") {
+  std::vector<std::string> t{"videotestsrc", "num-buffers=" + std::to_string(frames), "pattern=" + pattern, "!",
                              "video/x-raw,width=" + std::to_string(width) + ",height=" + std::to_string(height) +
                                  ",framerate=" + std::to_string(fps) + "/1",
                              "!", "jpegenc", "!", "avimux", "name=mux", "!", "filesink", "location=" + path};

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +31,8 @@ class MediaPlayer : public ::testing::Test {
     ASSERT_TRUE(clips::MakeClip(Path("clip.avi"), 15));  // 1 s
     ASSERT_TRUE(clips::MakeClip(Path("silent.avi"), 8, 15, 160, 120, false));
     ASSERT_TRUE(clips::MakeTone(Path("tone.wav"), 500));
+    // Every frame unlike the one before it, everywhere, and grey.
+    ASSERT_TRUE(clips::MakeClip(Path("snow.avi"), 30, 15, 160, 120, false, "snow"));
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
   static std::string Path(const std::string& name) { return folder_ + name; }
@@ -52,6 +60,30 @@ class MediaPlayer : public ::testing::Test {
     TBitmap shot;
     EXPECT_TRUE(CaptureWindow(form_->Handle(), shot));
     return shot;
+  }
+
+  // What the window system has been given of the form: its backing store.
+  TBitmap OnScreen() {
+    PumpFor(30);
+    QWidget* window = form_->Widget();
+    const QImage image = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    TBitmap shot(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) std::memcpy(shot.ScanLine(y), image.constScanLine(y), image.width() * 4u);
+    return shot;
+  }
+
+  static int DifferentPixels(const TBitmap& a, const TBitmap& b, const TRect& r) {
+    int count = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) count += ((a.ScanLine(y)[x] ^ b.ScanLine(y)[x]) & 0xFFFFFF) != 0;
+    return count;
+  }
+
+  static int CountOf(TColor color, const TBitmap& a, const TRect& r) {
+    int count = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) count += (a.ScanLine(y)[x] & 0xFFFFFF) == static_cast<TPixel>(color);
+    return count;
   }
 
   static bool SamePixels(const TBitmap& a, const TBitmap& b, const TRect& r) {
@@ -176,6 +208,83 @@ TEST_F(MediaPlayer, AHugeDisplayRectangleShowsOnlyItsVisiblePart) {
         const TPixel want = PtInRect(c.seen, Point(x, y)) ? one : static_cast<TPixel>(kGreen);
         ASSERT_EQ(shot.ScanLine(y)[x] & 0xFFFFFF, want) << c.video.Left << ": " << x << "," << y;
       }
+  }
+}
+
+// A clip that stands still (ended or halted) while its window comes back
+// from partly off the screen, or from a smaller size, or its display from
+// partly outside the window: the whole rectangle shows the last frame at
+// once, with no new frame to bring it.
+TEST_F(MediaPlayer, TheLastFrameCoversWhatComesBackIntoSight) {
+  struct Case {
+    const char* name;
+    std::function<void()> away;
+    bool ended;  // else halted
+  };
+  const Case cases[] = {
+      {"window moved left", [this] { form_->SetBounds(-150, 0, 200, 150); }, true},
+      {"window moved up and left", [this] { form_->SetBounds(-100, -100, 200, 150); }, false},
+      {"window made smaller", [this] { form_->SetBounds(0, 0, 60, 40); }, true},
+      {"display moved out of the window", [this] { stage_->SetBounds(-150, -100, 200, 150); }, false},
+  };
+  const TRect whole = Rect(0, 0, 200, 150);
+  player_->SetDisplay(stage_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player_->SetFileName(Path("snow.avi"));
+    player_->Open();
+    player_->SetDisplayRect(whole);
+    player_->Play();
+    ASSERT_TRUE(PumpUntil([&] { return player_->FrameCounts().Painted >= 2; }));
+    c.away();
+    // A frame painted while away: what it painted was what could be seen then.
+    const long before = player_->FrameCounts().Painted;
+    ASSERT_TRUE(PumpUntil([&] { return player_->FrameCounts().Painted > before; }));
+    if (c.ended) {
+      ASSERT_TRUE(PlaysToItsEnd());
+    } else {
+      player_->Stop();
+    }
+    PumpFor(200);  // a halt may still bring the frame it stopped at
+    const TMediaPlayer::TFrameCounts still = player_->FrameCounts();
+    form_->SetBounds(0, 0, 200, 150);
+    stage_->SetBounds(0, 0, 200, 150);
+    // The surface as it paints itself now, whole: the last frame, none of the panel.
+    const TBitmap frame = Shot();
+    EXPECT_EQ(CountOf(kGreen, frame, whole), 0);
+    // What reaches the screen comes to be that, soon: no new frame comes to bring it.
+    TBitmap screen;
+    PumpUntil([&] { return DifferentPixels(screen = OnScreen(), frame, whole) == 0; }, 5000);
+    EXPECT_EQ(DifferentPixels(screen, frame, whole), 0);
+    EXPECT_EQ(player_->FrameCounts().Decoded, still.Decoded) << "a new frame came";
+    player_->Close();
+  }
+}
+
+// The frame the clip stands on before it plays, or when halted, is the one
+// it then plays on with: it is taken from the decoder and painted once.
+TEST_F(MediaPlayer, EachFrameIsCountedOnceThoughItStoodBeforePlaying) {
+  constexpr long kFrames = 15;  // clip.avi
+  player_->SetDisplay(stage_);
+  for (const int halts : {0, 2}) {
+    SCOPED_TRACE(halts);
+    player_->SetFileName(Path("clip.avi"));
+    player_->Open();
+    ASSERT_TRUE(PumpUntil([&] { return player_->FrameCounts().Painted == 1; }));
+    player_->Play();
+    for (int i = 1; i <= halts; ++i) {
+      ASSERT_TRUE(PumpUntil([&] { return player_->Position() > 300 * i; }));
+      player_->Stop();
+      PumpFor(150);
+      player_->Play();
+    }
+    ASSERT_TRUE(PlaysToItsEnd());
+    PumpFor(100);
+    const TMediaPlayer::TFrameCounts frames = player_->FrameCounts();
+    // A frame too late for the sink, or left out by a decoder running late, is never taken.
+    EXPECT_LE(frames.Decoded + frames.Late, kFrames);
+    EXPECT_LE(frames.Painted, frames.Decoded);
+    player_->Close();
   }
 }
 

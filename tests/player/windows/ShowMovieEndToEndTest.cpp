@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -50,17 +51,21 @@ class ShowMovieEndToEnd : public ::testing::TestWithParam<Mode> {
     if (!home_.empty()) fs::remove_all(home_);
   }
 
-  void StartSaver(int size) {
+  static constexpr const char* kThreeItems =
+      "[Media]\r\nNumber=3\r\nItem0=C:\\show\\red.bmp\r\nItemCaption0=before\r\n"
+      "Item1=C:\\show\\ball.avi\r\nItemCaption1=the ball\r\nItem2=C:\\show\\red.bmp\r\nItemCaption2=after\r\n";
+
+  // media: the [Media] section; dwell: seconds an item stands once it is done.
+  void StartSaver(int size, const std::string& media = kThreeItems, int dwell = 1) {
     const fs::path pack = home_ / "pack";
     std::ofstream(pack / "config.dat", std::ios::binary)
         << "[Options]\r\nG_CheckCaption=1\r\nG_ComCaption=4\r\n"
            "G_LblCaptionFont=Color=clYellow#Size=20#Name=DejaVu;Sans#Style=fsBold|\r\n"
            "G_CheckMove=0\r\nG_CheckClick=1\r\nG_CheckKey=1\r\nG_CheckBoxSplash=0\r\n"
-           "B_RadioIndex=1\r\nB_ColorSoild=clBlue\r\nI_EdtTime=1\r\nI_Effects=149;\r\n"
+           "B_RadioIndex=1\r\nB_ColorSoild=clBlue\r\nI_EdtTime=" << dwell << "\r\nI_Effects=149;\r\n"
         << "V_ComVideoSize=" << size << "\r\nV_CheckMuteAudio=1\r\n"
-        << "[Media]\r\nNumber=3\r\nItem0=C:\\show\\red.bmp\r\nItemCaption0=before\r\n"
-           "Item1=C:\\show\\ball.avi\r\nItemCaption1=the ball\r\nItem2=C:\\show\\red.bmp\r\nItemCaption2=after\r\n"
-           "[Music]\r\nNumber=2\r\nItem0=C:\\show\\a.wav\r\nItem1=C:\\show\\b.wav\r\n";
+        << media
+        << "[Music]\r\nNumber=2\r\nItem0=C:\\show\\a.wav\r\nItem1=C:\\show\\b.wav\r\n";
     const std::string saver = (home_ / "Movie Saver").string();
     ASSERT_EQ(e2e::RunTool({DROWSEL_PACK, DROWSEL_PROGRAM, saver, "movie-e2e-" + std::to_string(getpid()),
                             (pack / "red.bmp").string(), (pack / "ball.avi").string(), (pack / "a.wav").string(),
@@ -142,6 +147,61 @@ TEST_P(ShowMovieEndToEnd, FramesChangeOnTheStageAtItsSizeThenThePictureFollows) 
   ASSERT_TRUE(e2e::SendKey("space"));
   EXPECT_EQ(show_->WaitExit(30000), std::optional<int>(0)) << show_->Output();
 }
+
+// The show window is moved by (-500, 0) while its one clip plays, the clip
+// ends while it is away, and the window comes back: the whole stage shows
+// the last frame, not the background, with no new frame to bring it.
+using ShowMovieMovedAway = ShowMovieEndToEnd;
+
+TEST_P(ShowMovieMovedAway, TheEndedClipCoversTheWholeStageWhenItsWindowComesBack) {
+  const Mode mode = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartSaver(mode.size, "[Media]\r\nNumber=1\r\nItem0=C:\\show\\ball.avi\r\n", 120));
+  const int expectedLeft = (kScreenW - mode.stageWidth) / 2;
+  TBitmap shot;
+  ASSERT_TRUE(WaitForShot(shot, 20s, [&](const TBitmap& s) {
+    const auto [first, last] = DarkSpan(s);
+    return IsBlue(s.ScanLine(kScreenH - 2)[2]) && std::abs(first - expectedLeft) <= 2 &&
+           std::abs(last - first + 1 - mode.stageWidth) <= 4;
+  })) << "no movie on the stage\n" << show_->Output();
+  // The stage: the clip's black across the middle row, and down a column near its left edge.
+  const auto [left, right] = DarkSpan(shot);
+  int top = -1, bottom = -1;
+  for (int y = 0; y < shot.Height(); ++y)
+    if (IsDark(shot.ScanLine(y)[left + 2])) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  const TRect stage = Rect(left, top, right + 1, bottom + 1);
+  const auto window = e2e::WaitForWindowOfPid(show_->Pid(), 15000);
+  ASSERT_TRUE(window);
+  const auto moveTo = [&](int x, int y) {
+    ASSERT_EQ(e2e::RunTool({"xdotool", "windowmove", "--sync", std::to_string(*window), std::to_string(x),
+                            std::to_string(y)}, 10000), 0);
+  };
+  ASSERT_NO_FATAL_FAILURE(moveTo(-500, 0));
+  // Ended: what is left on the screen stands still.
+  TBitmap last;
+  ASSERT_TRUE(WaitForShot(shot, 30s, [&](const TBitmap& s) {
+    const bool still = last.Width() == s.Width() && last.Height() == s.Height() &&
+                       std::memcmp(last.Bits(), s.Bits(), static_cast<size_t>(s.Width()) * s.Height() * 4) == 0;
+    last = s;
+    return still;
+  })) << "the clip does not end";
+  ASSERT_NO_FATAL_FAILURE(moveTo(0, 0));
+  // The show may take its time to hear of the move; no new frame comes to help it.
+  int background = -1;
+  WaitForShot(shot, 10s, [&](const TBitmap& s) {
+    background = 0;
+    for (int y = stage.Top; y < stage.Bottom; ++y)
+      for (int x = stage.Left; x < stage.Right; ++x) background += IsBlue(s.ScanLine(y)[x]);
+    return background == 0;
+  });
+  EXPECT_EQ(background, 0) << "the background shows on the stage " << stage.Left << "," << stage.Top << " "
+                           << stage.Width() << "x" << stage.Height();
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeModes, ShowMovieMovedAway, ::testing::Values(Mode{0, kScreenW}, Mode{3, kScreenW * 70 / 100}),
+                         [](const auto& info) { return "Size" + std::to_string(info.param.size); });
 
 INSTANTIATE_TEST_SUITE_P(SizeModes, ShowMovieEndToEnd,
                          ::testing::Values(Mode{0, kScreenW}, Mode{3, kScreenW * 70 / 100}, Mode{6, 320}),
