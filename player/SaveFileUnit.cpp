@@ -187,6 +187,7 @@ bool ExtractPackageFrom(TStream& programFile, const std::string& folder, TUnpack
     // that a start cut short is unpacked again at the next start.
     DeleteFile(marker);
     unpacking.Marker = marker;
+    RemoveUnfinishedFiles(folder);  // what a start killed here before left
     try {
       WritePackageEntries(programFile, length, lines, folder);
     } catch (const EReadError&) {

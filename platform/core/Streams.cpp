@@ -1,5 +1,6 @@
 #include "platform/core/Streams.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -156,6 +157,8 @@ void TMemoryStream::SaveToFile(const std::string& FileName) {
 
 namespace {
 
+constexpr const char kTemporaryPrefix[] = ".partial-";
+
 [[noreturn]] void RefuseCreate(const std::string& FileName, const std::string& reason) {
   throw EFCreateError("Cannot create file \"" + FileName + "\". " + reason);
 }
@@ -172,7 +175,7 @@ void CheckReplaceable(const std::string& FileName) {
 // A fresh owner-only file beside FileName, removed again unless Keep is called.
 class TTemporaryFile {
  public:
-  explicit TTemporaryFile(const std::string& FileName) : name_(ExtractFilePath(FileName) + ".partial-XXXXXX") {
+  explicit TTemporaryFile(const std::string& FileName) : name_(ExtractFilePath(FileName) + kTemporaryPrefix + "XXXXXX") {
     const int fd = ::mkostemp(name_.data(), O_CLOEXEC);
     if (fd < 0) RefuseCreate(FileName, OpenFailureText(errno));
     ::close(fd);
@@ -202,4 +205,17 @@ void SaveFileWhole(const std::string& FileName, const std::function<void(TStream
   }
   if (::rename(temporary.Name().c_str(), FileName.c_str()) != 0) RefuseCreate(FileName, OpenFailureText(errno));
   temporary.Keep();
+}
+
+void RemoveUnfinishedFiles(const std::string& Folder) {
+  DIR* dir = ::opendir(Folder.c_str());
+  if (!dir) return;
+  const std::string folder = IncludeTrailingPathDelimiter(Folder);
+  const size_t prefix = sizeof kTemporaryPrefix - 1;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() == prefix + 6 && name.compare(0, prefix, kTemporaryPrefix) == 0)
+      ::unlink((folder + name).c_str());
+  }
+  ::closedir(dir);
 }

@@ -101,3 +101,6 @@ class TMemoryStream : public TStream {
 // nothing can be made in the folder; Write's own error, or EWriteError
 // "Stream write error", when the data cannot be written.
 void SaveFileWhole(const std::string& FileName, const std::function<void(TStream&)>& Write);
+// Removes the temporary files that SaveFileWhole left in Folder when its
+// process was killed; only while nothing else writes there.
+void RemoveUnfinishedFiles(const std::string& Folder);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "platform/core/FileUtils.h"
 #include "platform/graphics/Picture.h"
@@ -103,6 +104,13 @@ class FirstStartTest : public ::testing::Test {
       EXPECT_EQ(ReadBytes(DataFolder() + picture.Name), picture.Data) << picture.Name;
   }
 
+  std::set<std::string> DataFiles() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(DataFolder())) names.insert(e.path().filename().string());
+    return names;
+  }
+  const std::set<std::string> packageFiles_{"a.bmp", "b.bmp", "config.dat"};
+
   // The show started after a start cut short: it asks for its first
   // picture in the data folder, and finds the folder whole. Returns the
   // calls that changed the data folder on the way.
@@ -148,6 +156,7 @@ TEST_F(FirstStartTest, AFirstStartKilledAtAnyOfItsFileCallsLeavesTheNextStartWho
     run->Kill();
     ExpectTheShowStarts();
     EXPECT_TRUE(FileExists(RunMarker()));
+    EXPECT_EQ(DataFiles(), packageFiles_) << "nothing of the start cut short is left";
   }
 }
 
@@ -199,6 +208,7 @@ TEST_F(FirstStartTest, AFullDiskLeavesTheNextStartWholeOnceThereIsRoom) {
     EXPECT_TRUE(refused) << "no write was refused\n" << run->Output();
     run->Kill();
     ExpectTheShowStarts();
+    EXPECT_EQ(DataFiles(), packageFiles_);
   }
 }
 
