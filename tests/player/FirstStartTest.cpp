@@ -43,7 +43,7 @@ std::string ConfigText(const std::string& item0, const std::string& item1) {
 class FirstStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TTracedProgram::Supported()) GTEST_SKIP() << "the tracer reads the calls of x86-64 programs only";
+    if (!TTracedProgram::Supported()) GTEST_SKIP() << "the tracer needs ptrace and reads the calls of x86-64 programs only";
     for (const char* name : {"a.bmp", "b.bmp"}) {
       TBitmap picture(4, 4);
       SaveBitmapToFile(picture, dir.File(name));

@@ -130,7 +130,33 @@ std::string TFileCall::Text() const {
   return Call + " " + Path + (Target.empty() ? "" : " -> " + Target);
 }
 
-bool TTracedProgram::Supported() { return kSupported; }
+namespace {
+
+// A child asks to be traced and stops: where ptrace is not allowed, it cannot.
+bool TracingAllowed() {
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(1);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  const bool stopped = WIFSTOPPED(status);
+  if (stopped) {
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  }
+  return stopped;
+}
+
+}  // namespace
+
+bool TTracedProgram::Supported() {
+  static const bool supported = kSupported && TracingAllowed();
+  return supported;
+}
 
 std::unique_ptr<TTracedProgram> TTracedProgram::Start(const std::vector<std::string>& argv,
                                                       const std::vector<std::string>& env,
@@ -153,7 +179,7 @@ std::unique_ptr<TTracedProgram> TTracedProgram::Start(const std::vector<std::str
     ::dup2(out, 2);
     ::close(out);
     ApplyLimits(limits);
-    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(126);
     ::execve(argp[0], argp.data(), envp.data());
     ::_exit(127);
   }
