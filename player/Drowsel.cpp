@@ -3,7 +3,6 @@
 #include <malloc.h>
 
 #include "platform/core/CommandLine.h"
-#include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Messages.h"
@@ -44,9 +43,7 @@ void StartUp() {
   const HWND handle = Application->Handle();
   SetWindowLong(handle, GWL_EXSTYLE, GetWindowLong(handle, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
   InitDataFolder();
-  if (!ExtractPackage(DataFolder)) return;
-  if (!FileExists(DataFolder + "config.dat")) return;
-  FixConfigPaths(DataFolder + "config.dat");
+  if (!PrepareDataFolder()) return;
   if (!CreateMainWindow()) return;
   Application->Run();
 }

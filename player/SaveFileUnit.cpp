@@ -1,9 +1,8 @@
 #include "player/SaveFileUnit.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/core/FileUtils.h"
@@ -12,6 +11,7 @@
 #include "platform/core/Streams.h"
 #include "platform/core/Strings.h"
 #include "platform/core/SysUtils.h"
+#include "platform/forms/Forms.h"
 #include "platform/sys/Folders.h"
 #include "platform/sys/ProgramFile.h"
 #include "player/Share.h"
@@ -37,19 +37,10 @@ std::string ConfigBareName(const std::string& path) {
   return path.substr(static_cast<size_t>(LastDelimiter("\\:", path)));
 }
 
-bool IsLink(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// A link standing at path goes, so that what is written there next stays in its folder.
-void RemoveLinkAt(const std::string& path) {
-  if (IsLink(path)) DeleteFile(path);
-}
-
-// Writes the entries from the last one to the first; T grows by each size.
-void WritePackageEntries(TStream& file, int64_t length, const std::vector<std::string>& lines,
-                         const std::string& folder) {
+// Calls each(bare name, offset, size) for the entries from the last one to
+// the first; T grows by each size. Names that are no file's are passed over.
+void ForEachPackageEntry(TStream& file, int64_t length, const std::vector<std::string>& lines,
+                         const std::function<void(const std::string&, int64_t, int)>& each) {
   const int64_t fileSize = file.Size();
   const size_t count = lines.size();
   int64_t t = length;
@@ -61,25 +52,56 @@ void WritePackageEntries(TStream& file, int64_t length, const std::vector<std::s
     const int64_t offset = fileSize - t;
     if (offset < 0) throw EReadError("Stream read error");
     const std::string bare = PackageBareName(name);
-    if (!IsUsableName(bare)) continue;
+    if (IsUsableName(bare)) each(bare, offset, size);
+  }
+}
+
+// Each entry's file is written whole under a temporary name and then put in
+// its place, so that no start cut short leaves a part of one.
+void WritePackageEntries(TStream& file, int64_t length, const std::vector<std::string>& lines,
+                         const std::string& folder) {
+  ForEachPackageEntry(file, length, lines, [&](const std::string& bare, int64_t offset, int size) {
     file.SetPosition(offset);
-    const std::string target = folder + bare;
-    RemoveLinkAt(target);
-    TFileStream out(target, fmCreate);
-    if (size > 0) out.CopyFrom(file, size);
+    SaveFileWhole(folder + bare, [&](TStream& out) {
+      if (size > 0) out.CopyFrom(file, size);
+    });
+  });
+}
+
+// The folder holds a file for every entry, of the entry's size (config.dat,
+// which the fix-up rewrites, of any size): what a finished unpack left there.
+bool HoldsPackageEntries(TStream& file, int64_t length, const std::vector<std::string>& lines,
+                         const std::string& folder) {
+  std::unordered_map<std::string, int> sizes;  // the entry written last wins, as when unpacking
+  ForEachPackageEntry(file, length, lines,
+                      [&](const std::string& bare, int64_t, int size) { sizes[bare] = size; });
+  return std::all_of(sizes.begin(), sizes.end(), [&](const auto& entry) {
+    if (!FileExists(folder + entry.first)) return false;
+    return entry.first == "config.dat" || FileSizeOf(folder + entry.first) == entry.second;
+  });
+}
+
+// Where the marker is kept: the private temporary folder, else the data folder.
+std::string MarkerFolder() {
+  try {
+    return GetTempDir();
+  } catch (const EInOutError&) {
+    return DataFolder;
   }
 }
 
 // The values of a section by lower-cased name, the first of duplicates kept.
-std::unordered_map<std::string, std::string> SectionValueMap(const TIniFile& ini, const std::string& section) {
-  TStringList lines;
-  ini.ReadSectionValues(section, lines);
+std::unordered_map<std::string, std::string> SectionValueMap(const std::string& text, const std::string& section) {
   std::unordered_map<std::string, std::string> values;
-  for (const auto& line : lines) {
-    const size_t eq = line.find('=');
-    values.emplace(LowerCase(line.substr(0, eq)), line.substr(eq + 1));
-  }
+  for (auto& [name, value] : ini_text::SectionValues(text, section)) values.emplace(LowerCase(name), std::move(value));
   return values;
+}
+
+// The section's Number as the INI reader gives an integer, 0 by default.
+int ListCount(const std::string& text, const std::string& section) {
+  const auto value = ini_text::FindValue(text, section, "Number");
+  int count = 0;
+  return value && TryStrToInt(*value, count) ? count : 0;
 }
 
 }  // namespace
@@ -140,13 +162,14 @@ bool ReadPackageDirectory(TStream& programFile, std::vector<std::string>& lines,
   return true;
 }
 
-bool ExtractPackage(const std::string& folder) {
+bool ExtractPackage(const std::string& folder, TUnpacking& unpacking) {
   // An open failure is not the package's fault: it is left to the caller.
   TFileStream file(ProgramFilePath(), fmOpenRead | fmShareDenyNone);
-  return ExtractPackageFrom(file, folder);
+  return ExtractPackageFrom(file, folder, unpacking);
 }
 
-bool ExtractPackageFrom(TStream& programFile, const std::string& folder) {
+bool ExtractPackageFrom(TStream& programFile, const std::string& folder, TUnpacking& unpacking) {
+  unpacking = {};
   try {
     std::vector<std::string> lines;
     int64_t length = 0;
@@ -157,49 +180,59 @@ bool ExtractPackageFrom(TStream& programFile, const std::string& folder) {
     if (lines.empty()) return false;
     const std::string markerName = PackageBareName(lines[0]);
     if (!IsUsableName(markerName)) return false;
-    const std::string marker = GetTempDir() + markerName;
+    const std::string marker = MarkerFolder() + markerName;
     if (FileExists(marker) && FileExists(DataFolder + "config.dat")) return true;
     lines.erase(lines.begin());
-    // The marker goes first and comes back last, so an unpack that fails
-    // half-way is tried again at the next start.
+    // The marker goes first and comes back once the data folder is ready, so
+    // that a start cut short is unpacked again at the next start.
     DeleteFile(marker);
-    WritePackageEntries(programFile, length, lines, folder);
-    CreateEmptyFileNoFollow(marker);
+    unpacking.Marker = marker;
+    RemoveUnfinishedFiles(folder);  // what a start killed here before left
+    try {
+      WritePackageEntries(programFile, length, lines, folder);
+    } catch (const EReadError&) {
+      throw;  // a damaged package
+    } catch (const EStreamError& e) {
+      // Files that cannot be written: a folder that holds them all already serves as it is.
+      if (HoldsPackageEntries(programFile, length, lines, folder)) return true;
+      unpacking.Failure = "cannot unpack into " + folder + ": " + e.Message();
+      return false;
+    }
     return true;
   } catch (const std::exception&) {
     return false;
   }
 }
 
-void FixConfigPaths(const std::string& fileName) {
-  if (ReadIniString("IsEdit", "Flag", fileName) == "1") return;
-  // A link in the settings file's place gives way to a file of the data
-  // folder's own with the same text, as at unpacking: nothing is written
-  // through it.
-  if (IsLink(fileName)) {
-    TMemoryStream text;
-    text.LoadFromFile(fileName);
-    DeleteFile(fileName);
-    text.SaveToFile(fileName);
+void MarkUnpacked(const TUnpacking& unpacking) {
+  if (unpacking.Marker.empty()) return;
+  try {
+    CreateEmptyFileNoFollow(unpacking.Marker);
+  } catch (const EFCreateError&) {
+    // Without its marker the complete data folder serves all the same; the next start looks again.
   }
+}
+
+std::string FixedConfigText(const std::string& text) {
+  std::string fixed = text;
   if (PackageFound == 1) {
-    TIniFile ini(fileName);
     for (const char* section : {"Media", "Music"}) {
-      const int n = std::min(ini.ReadInteger(section, "Number", 0), MaxListItems);
+      const int n = std::min(ListCount(fixed, section), MaxListItems);
       if (n <= 0) continue;
       std::vector<std::pair<std::string, std::string>> items;
       items.reserve(static_cast<size_t>(n));
-      const auto values = SectionValueMap(ini, section);
+      const auto values = SectionValueMap(fixed, section);
       for (int i = 0; i < n; ++i) {
         const std::string key = "Item" + IntToStr(i);
         auto it = values.find(LowerCase(key));
         items.emplace_back(key, DataFolder + ConfigBareName(it == values.end() ? std::string() : it->second));
       }
-      ini.WriteStrings(section, items);
+      fixed = ini_text::SetValues(fixed, section, items);
     }
   }
   TStringList lines;
-  lines.LoadFromFile(fileName);
+  TMemoryStream bytes(std::vector<uint8_t>(fixed.begin(), fixed.end()));
+  lines.LoadFromStream(bytes);
   for (int i = 0; i < lines.Count(); ++i) {
     std::string line = lines[i];
     // Cut at fixed places from the start of the line, wherever the key stands.
@@ -213,6 +246,34 @@ void FixConfigPaths(const std::string& fileName) {
     }
     lines.Put(i, line);
   }
-  lines.SaveToFile(fileName);
-  WriteIniString("IsEdit", "Flag", "1", fileName);
+  return ini_text::SetValues(lines.Text(), "IsEdit", {{"Flag", "1"}});
+}
+
+void FixConfigPaths(const std::string& fileName) {
+  if (ReadIniString("IsEdit", "Flag", fileName) == "1") return;
+  TMemoryStream text;
+  text.LoadFromFile(fileName);
+  const std::string fixed = FixedConfigText(std::string(text.Bytes().begin(), text.Bytes().end()));
+  // One new file in the old one's place: a start cut short leaves the file as
+  // unpacked or as fixed, never a part; a link there gives way to it.
+  try {
+    SaveFileWhole(fileName, [&](TStream& out) { out.WriteBuffer(fixed.data(), static_cast<int64_t>(fixed.size())); });
+  } catch (const EStreamError&) {
+    throw EIniFileException("Unable to write to " + fileName);
+  }
+}
+
+bool PrepareDataFolder() {
+  // A second start waits here for the first, then finds its work done.
+  const TFolderLock lock(DataFolder);
+  TUnpacking unpacking;
+  if (!ExtractPackage(DataFolder, unpacking)) {
+    if (!unpacking.Failure.empty()) PrintLine(unpacking.Failure);
+    return false;
+  }
+  const std::string config = DataFolder + "config.dat";
+  const bool haveConfig = FileExists(config);
+  if (haveConfig) FixConfigPaths(config);
+  MarkUnpacked(unpacking);
+  return haveConfig;
 }

@@ -31,16 +31,40 @@ std::string DataFolderName(const std::string& displayName);
 // Sets DataFolder from the program file and creates the folder.
 void InitDataFolder();
 
-// Unpacks the package of the program file into folder. False: no package, or
-// a damaged one, or a file that could not be written.
-bool ExtractPackage(const std::string& folder);
+// What an unpacking leaves to the rest of start-up.
+struct TUnpacking {
+  // The marker file that MarkUnpacked writes once the data folder is ready;
+  // "" when the package was unpacked before.
+  std::string Marker;
+  // Why the package's files could not be written, in one line; "" otherwise.
+  std::string Failure;
+};
+
+// Unpacks the package of the program file into folder, all but the marker.
+// False: no package, or a damaged one, or files that could not be written
+// into a folder that does not hold them all already (see Failure). The marker
+// lives in the private temporary folder, else in the data folder.
+bool ExtractPackage(const std::string& folder, TUnpacking& unpacking);
 // As ExtractPackage, with the program file already open.
-bool ExtractPackageFrom(TStream& programFile, const std::string& folder);
+bool ExtractPackageFrom(TStream& programFile, const std::string& folder, TUnpacking& unpacking);
+// Writes the marker that the unpacking left due; a marker that cannot be
+// written is gone without: the next start unpacks again or finds the folder whole.
+void MarkUnpacked(const TUnpacking& unpacking);
 // The directory's lines and its trailer value L; false when the file has no
 // package or the trailer or directory cannot be read.
 bool ReadPackageDirectory(TStream& programFile, std::vector<std::string>& lines, int64_t& length);
 // The text after the last "\", "/" or ":".
 std::string PackageBareName(const std::string& name);
 
-// Points the media paths of config.dat into DataFolder, once (IsEdit Flag=1).
+// config.dat's text with its media paths pointing into DataFolder and
+// [IsEdit] Flag=1; a path already inside DataFolder stays as it is.
+std::string FixedConfigText(const std::string& text);
+// Points the media paths of config.dat into DataFolder, once (IsEdit Flag=1),
+// replacing the file by its fixed text in one step. EIniFileException
+// "Unable to write to %s" when it cannot.
 void FixConfigPaths(const std::string& fileName);
+
+// Start-up's package and settings steps, under a lock on the data folder:
+// unpack, fix config.dat up, then write the marker. False when start-up ends
+// here (a line on stderr says why when the package could not be written).
+bool PrepareDataFolder();

@@ -1,6 +1,9 @@
 #include "platform/core/Streams.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -150,4 +153,69 @@ void TMemoryStream::LoadFromFile(const std::string& FileName) {
 void TMemoryStream::SaveToFile(const std::string& FileName) {
   TFileStream f(FileName, fmCreate);
   SaveToStream(f);
+}
+
+namespace {
+
+constexpr const char kTemporaryPrefix[] = ".partial-";
+
+[[noreturn]] void RefuseCreate(const std::string& FileName, const std::string& reason) {
+  throw EFCreateError("Cannot create file \"" + FileName + "\". " + reason);
+}
+
+// What stands at the place may give way to a new file: nothing, a link, or a
+// regular file that could be written in place as well.
+void CheckReplaceable(const std::string& FileName) {
+  struct stat st {};
+  if (::lstat(FileName.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+  if (!S_ISREG(st.st_mode)) RefuseCreate(FileName, OpenFailureText(S_ISDIR(st.st_mode) ? EISDIR : ENXIO));
+  if (::access(FileName.c_str(), W_OK) != 0) RefuseCreate(FileName, OpenFailureText(errno));
+}
+
+// A fresh owner-only file beside FileName, removed again unless Keep is called.
+class TTemporaryFile {
+ public:
+  explicit TTemporaryFile(const std::string& FileName) : name_(ExtractFilePath(FileName) + kTemporaryPrefix + "XXXXXX") {
+    const int fd = ::mkostemp(name_.data(), O_CLOEXEC);
+    if (fd < 0) RefuseCreate(FileName, OpenFailureText(errno));
+    ::close(fd);
+  }
+  ~TTemporaryFile() {
+    if (!kept_) ::unlink(name_.c_str());
+  }
+  TTemporaryFile(const TTemporaryFile&) = delete;
+  TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+  const std::string& Name() const { return name_; }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string name_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+void SaveFileWhole(const std::string& FileName, const std::function<void(TStream&)>& Write) {
+  CheckReplaceable(FileName);
+  TTemporaryFile temporary(FileName);
+  {
+    TFileStream stream(temporary.Name(), fmOpenReadWrite);
+    Write(stream);
+    if (::fsync(stream.Handle()) != 0) throw EWriteError("Stream write error");
+  }
+  if (::rename(temporary.Name().c_str(), FileName.c_str()) != 0) RefuseCreate(FileName, OpenFailureText(errno));
+  temporary.Keep();
+}
+
+void RemoveUnfinishedFiles(const std::string& Folder) {
+  DIR* dir = ::opendir(Folder.c_str());
+  if (!dir) return;
+  const std::string folder = IncludeTrailingPathDelimiter(Folder);
+  const size_t prefix = sizeof kTemporaryPrefix - 1;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() == prefix + 6 && name.compare(0, prefix, kTemporaryPrefix) == 0)
+      ::unlink((folder + name).c_str());
+  }
+  ::closedir(dir);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Byte streams: files and memory.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,3 +91,16 @@ class TMemoryStream : public TStream {
   std::vector<uint8_t> data_;
   int64_t pos_ = 0;
 };
+
+// Writes FileName whole or not at all: Write fills a new file under a
+// temporary name in the same folder, which goes to the disk and is then
+// renamed into FileName's place (a link standing there is replaced, not
+// followed). On any failure the temporary file goes and FileName stays as it
+// was: EFCreateError "Cannot create file \"%s\". %s" when the place holds a
+// folder, a FIFO or a device, or a file that may not be written, or when
+// nothing can be made in the folder; Write's own error, or EWriteError
+// "Stream write error", when the data cannot be written.
+void SaveFileWhole(const std::string& FileName, const std::function<void(TStream&)>& Write);
+// Removes the temporary files that SaveFileWhole left in Folder when its
+// process was killed; only while nothing else writes there.
+void RemoveUnfinishedFiles(const std::string& Folder);

@@ -52,7 +52,11 @@ std::string ProgramName() {
   return name.empty() ? std::string(qtProgram) : name;
 }
 
+}  // namespace
+
 void PrintLine(const std::string& text) { std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), text.c_str()); }
+
+namespace {
 
 // Qt's debug, info and warning output is its own account of the machine,
 // of no use to someone watching a saver; what failed is said in one line.

@@ -201,6 +201,8 @@ extern TScreen* const Screen;
 // Runs start-up: a failure escaping it shows "Application Error" with its
 // text and gives exit code 1; otherwise 0. The forms are freed before it returns.
 int RunStartUp(const std::function<void()>& startUp);
+// One line on stderr, begun by the program file's name.
+void PrintLine(const std::string& text);
 
 // Copies what a top-level window of ours shows into bitmap (resized to fit).
 bool CaptureWindow(HWND hwnd, TBitmap& bitmap);

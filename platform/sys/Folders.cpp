@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,17 +54,48 @@ std::string OwnerOnlyFolder(const std::string& base) {
   return folder + "/";
 }
 
+// As OwnerOnlyFolder, and only when a file can be made in it.
+std::string WritableOwnerOnlyFolder(const std::string& base) {
+  const std::string folder = OwnerOnlyFolder(base);
+  if (!DirectoryExists(folder)) throw EInOutError("The folder \"" + folder + "\" cannot be made");
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    throw EInOutError("The folder \"" + folder + "\" cannot be written: " + std::strerror(errno));
+  return folder;
+}
+
 }  // namespace
 
 std::string SystemFolder() { return OwnerOnlyFolder(HomeBased("XDG_DATA_HOME", "/.local/share")); }
 
 std::string PrivateTempFolder() {
-  std::string runtime = AbsoluteEnv("XDG_RUNTIME_DIR");
-  return OwnerOnlyFolder(runtime.empty() ? HomeBased("XDG_CACHE_HOME", "/.cache") : runtime);
+  const std::string runtime = AbsoluteEnv("XDG_RUNTIME_DIR");
+  if (!runtime.empty()) {
+    try {
+      return WritableOwnerOnlyFolder(runtime);
+    } catch (const EInOutError&) {
+      // A runtime folder that is a file, read-only or not ours: the cache serves.
+    }
+  }
+  return WritableOwnerOnlyFolder(HomeBased("XDG_CACHE_HOME", "/.cache"));
 }
 
 void CreateEmptyFileNoFollow(const std::string& FileName) {
   int fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
   ::close(fd);
+}
+
+TFolderLock::TFolderLock(const std::string& Folder) {
+  fd_ = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+}
+
+TFolderLock::~TFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
 }

@@ -6,11 +6,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "platform/graphics/Picture.h"
 #include "tests/e2e/E2e.h"
+#include "tools/package/PackageWriter.h"
 
 namespace {
 
@@ -82,6 +86,44 @@ TEST_F(StartUpEndToEnd, AShowWithAFlashItemLetsNoneOfQtsMessagesOut) {
   show->Kill();
   std::istringstream lines(show->Output());
   for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.find("QT-MESSAGE"), std::string::npos) << line;
+}
+
+// A runtime folder that names a file: the marker goes to the cache folder,
+// and the show comes up with its picture.
+TEST_F(StartUpEndToEnd, ARuntimeFolderThatIsAFileLeavesTheShowShowingItsPicture) {
+  auto x = e2e::XServer::Start(800, 600);
+  if (!x) GTEST_SKIP() << "no X server (Xvfb) could be started";
+  TBitmap picture(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) picture.ScanLine(y)[x] = 0xE0C020;
+  const TColor shown = picture.Canvas().Pixels(0, 0);
+  SaveBitmapToFile(picture, (home_ / "p.bmp").string());
+  auto bytes = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string config =
+      "[Options]\r\nG_LblCaptionFont=Color=clWhite#Size=14\r\nG_CheckBoxSplash=0\r\nG_CheckCaption=0\r\n"
+      "I_ComImagesize=1\r\nI_EdtTime=60\r\nI_Effects=149;\r\n[Media]\r\nNumber=1\r\nItem0=C:\\Show\\p.bmp\r\n";
+  std::vector<uint8_t> saver = StripEmptyTrailer(bytes(DROWSEL_PROGRAM));
+  const std::vector<uint8_t> package =
+      BuildPackage("runtime-file.tmp", {{"p.bmp", bytes(home_ / "p.bmp")}, {"config.dat", {config.begin(), config.end()}}});
+  saver.insert(saver.end(), package.begin(), package.end());
+  const fs::path file = home_ / "Runtime File.scr";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(saver.data()),
+                                              static_cast<std::streamsize>(saver.size()));
+  fs::permissions(file, fs::perms::owner_all);
+  std::ofstream(home_ / "a-file") << "";
+
+  auto env = Environment();
+  env["XDG_RUNTIME_DIR"] = (home_ / "a-file").string();
+  ASSERT_TRUE(e2e::MoveMouse(10, 10));
+  auto show = e2e::Process::Start(file.string(), {"/s"}, env);
+  ASSERT_TRUE(show);
+  EXPECT_TRUE(e2e::WaitForScreenPixel(400, 300, shown, 30000)) << show->Output();
+  EXPECT_TRUE(fs::exists(home_ / ".cache/drowsel/runtime-file.tmp"));
+  ASSERT_TRUE(e2e::SendKey("space"));
+  EXPECT_EQ(show->WaitExit(30000), std::optional<int>(0)) << show->Output();
 }
 
 }  // namespace

@@ -40,7 +40,10 @@ class PackageTest : public ::testing::Test {
   }
   bool Extract(std::vector<uint8_t> bytes) {
     TMemoryStream stream(std::move(bytes));
-    return ExtractPackageFrom(stream, DataFolder);
+    TUnpacking unpacking;
+    if (!ExtractPackageFrom(stream, DataFolder, unpacking)) return false;
+    MarkUnpacked(unpacking);  // as start-up does once config.dat is fixed
+    return true;
   }
   std::set<std::string> DataFiles() const {
     std::set<std::string> names;

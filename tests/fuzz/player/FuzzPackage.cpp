@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DataFolder = root + "/data/";
   PackageFound = 0;
   TMemoryStream file(std::vector<uint8_t>(data, data + size));
-  (void)ExtractPackageFrom(file, DataFolder);
+  TUnpacking unpacking;
+  if (ExtractPackageFrom(file, DataFolder, unpacking)) MarkUnpacked(unpacking);
   // Only the data folder and the temporary folder may have gained anything.
   for (const auto& e : std::filesystem::directory_iterator(root)) {
     const std::string name = e.path().filename().string();

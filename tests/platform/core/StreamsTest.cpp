@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
 
 #include "platform/core/CommandLine.h"
 #include "platform/core/FileUtils.h"
@@ -47,6 +52,51 @@ TEST(FileStream, OpenAndCreateErrorsCarryThePlatformText) {
     EXPECT_EQ(e.Message(), "Cannot create file \"" + nowhere + "\". No such file or directory");
   }
   EXPECT_THROW(TFileStream(dir.Path(), fmOpenRead), EFOpenError);
+}
+
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// The file holds its old text or all of the new one, never a part, and
+// nothing else is left in its folder.
+TEST(SaveFileWhole, ReplacesTheFileInOneStepOrNotAtAll) {
+  TempDir dir;
+  const std::string name = dir.File("config.dat");
+  WriteText(name, "old");
+  EXPECT_THROW(SaveFileWhole(name, [](TStream& out) {
+                 out.WriteBuffer("half", 4);
+                 throw EWriteError("Stream write error");
+               }),
+               EWriteError);
+  EXPECT_EQ(ReadText(name), "old");
+  EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"config.dat"});
+
+  const std::string elsewhere = dir.File("elsewhere");
+  WriteText(elsewhere, "keep me");
+  const std::string link = dir.File("link");
+  ASSERT_EQ(::symlink(elsewhere.c_str(), link.c_str()), 0);
+  for (const std::string& place : {name, dir.File("new"), link})
+    SaveFileWhole(place, [](TStream& out) { out.WriteBuffer("new", 3); });
+  EXPECT_EQ(ReadText(name), "new");
+  EXPECT_EQ(ReadText(dir.File("new")), "new");
+  EXPECT_EQ(ReadText(elsewhere), "keep me");  // the link gave way, its file stayed
+  EXPECT_EQ(ReadText(link), "new");
+
+  ForceDirectories(dir.File("folder"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  for (const char* place : {"folder", "fifo"})
+    EXPECT_THROW(SaveFileWhole(dir.File(place), [](TStream&) {}), EFCreateError) << place;
+  EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"config.dat", "elsewhere", "fifo", "folder", "link", "new"}));
+}
+
+TEST(SaveFileWhole, LeftoversOfAKilledWriterGoOnRequest) {
+  TempDir dir;
+  for (const char* name : {".partial-a1B2c3", ".partial-x", "a.partial-a1B2c3", "kept"}) WriteText(dir.File(name), "");
+  RemoveUnfinishedFiles(dir.Path());
+  EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{".partial-x", "a.partial-a1B2c3", "kept"}));
 }
 
 TEST(StringList, TextSplitsAtEveryLineEndAndStopsAtNul) {

@@ -96,6 +96,26 @@ TEST(Folders, PrivateTempFolderPrefersTheRuntimeFolder) {
   EXPECT_EQ(PrivateTempFolder(), dir.File("cache/drowsel/"));
 }
 
+// A runtime folder that is a file, or one this user cannot write in, gives
+// way to the cache folder; with neither usable, the reason is raised.
+TEST(Folders, PrivateTempFolderFallsBackToTheCache) {
+  TempDir dir;
+  WriteText(dir.File("a-file"), "");
+  ScopedEnv home("HOME", dir.File("home").c_str());
+  ScopedEnv cache("XDG_CACHE_HOME", nullptr);
+  {
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("a-file").c_str());
+    EXPECT_EQ(PrivateTempFolder(), dir.File("home/.cache/drowsel/"));
+    ScopedEnv cacheFile("XDG_CACHE_HOME", dir.File("a-file").c_str());
+    EXPECT_THROW(PrivateTempFolder(), EInOutError);
+  }
+  ForceDirectories(dir.File("read-only"));
+  ::chmod(dir.File("read-only").c_str(), 0500);
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("read-only").c_str());
+  if (::access(dir.File("read-only").c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not stop writes here (root)";
+  EXPECT_EQ(PrivateTempFolder(), dir.File("home/.cache/drowsel/"));
+}
+
 TEST(Folders, MarkerFilesAreEmptiedAndLinksRefused) {
   TempDir dir;
   const std::string marker = dir.File("m.tmp");
