@@ -6,8 +6,10 @@
 #include <QScreen>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/core/CommandLine.h"
@@ -58,16 +60,45 @@ void PrintLine(const std::string& text) { std::fprintf(stderr, "%s: %s\n", Progr
 
 namespace {
 
+bool QtIsQuiet() { return qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"); }
+
+std::string DisplayName() { return qgetenv("DISPLAY").toStdString(); }
+
 // Qt's debug, info and warning output is its own account of the machine,
 // of no use to someone watching a saver; what failed is said in one line.
 // A developer who sets logging rules gets Qt's output as it is.
-void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+void PassOn(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (!QtIsQuiet()) {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    return;
+  }
   if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
   PrintLine(text.simplified().toStdString());
 }
 
-void QuietQt() {
-  if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) qInstallMessageHandler(QtMessage);
+// Qt's X platform says that its connection broke, then ends the program with
+// exit(1), whose teardown of the statics destroys forms whose windows and
+// threads are gone. Said in one line, the program ends at once instead.
+void EndOnLostDisplay() {
+  if (!DisplayConnectionLost()) return;
+  PrintLine("lost the connection to display " + DisplayName());
+  std::_Exit(1);
+}
+
+void QtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  EndOnLostDisplay();
+  PassOn(type, context, text);
+}
+
+// Qt's X platform aborts when its own connection fails, also after the
+// display was found open: while the application is made, that failure is
+// the display that cannot be opened.
+void QtMessageWhileConnecting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    PrintLine("cannot open display " + DisplayName());
+    std::_Exit(1);
+  }
+  PassOn(type, context, text);
 }
 
 // Qt's X platform aborts the program when it finds no display. The error
@@ -83,11 +114,22 @@ bool PlatformIsX11() {
   return chosen.split(':').first() == "xcb";
 }
 
-void EnsureDisplay() {
-  if (!PlatformIsX11()) return;
-  const QByteArray display = qgetenv("DISPLAY");
-  if (display.isEmpty()) throw EDisplayUnavailable("cannot open display (DISPLAY is not set)");
-  if (!DisplayOpens(display.constData())) throw EDisplayUnavailable("cannot open display " + display.toStdString());
+// Held until Qt's own connection is made; null off X.
+std::unique_ptr<DisplayHold> EnsureDisplay() {
+  if (!PlatformIsX11()) return nullptr;
+  const std::string display = DisplayName();
+  if (display.empty()) throw EDisplayUnavailable("cannot open display (DISPLAY is not set)");
+  auto hold = std::make_unique<DisplayHold>(display.c_str());
+  if (!hold->Opened()) throw EDisplayUnavailable("cannot open display " + display);
+  return hold;
+}
+
+std::unique_ptr<QApplication> ConnectQt() {
+  const std::unique_ptr<DisplayHold> hold = EnsureDisplay();
+  qInstallMessageHandler(hold ? QtMessageWhileConnecting : QtMessage);
+  auto qt = std::make_unique<QApplication>(qtArgc, qtArgv);
+  qInstallMessageHandler(QtMessage);
+  return qt;
 }
 
 }  // namespace
@@ -104,10 +146,8 @@ void TApplication::EnsureRunning() {
     InstallDispatcher();
     return;
   }
-  QuietQt();
-  EnsureDisplay();
   LeaveOpenGLOut();
-  qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);
+  qt_ = ConnectQt();
   RestartQueue();
   terminated_ = false;
   QGuiApplication::setQuitOnLastWindowClosed(false);

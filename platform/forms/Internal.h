@@ -67,8 +67,22 @@ Qt::CursorShape CursorShapeOf(TCursor cursor);
 void RefreshGlobalCursor();
 bool InHooklessLoop();
 
-// Whether an X display of the name can be opened (true without X support).
-bool DisplayOpens(const char* name);
+// A connection to the X display of the name, held while Qt makes its own:
+// a server that resets when its last client leaves is otherwise resetting
+// just as Qt connects. Opened is true without X support.
+class DisplayHold {
+ public:
+  explicit DisplayHold(const char* name);
+  ~DisplayHold();
+  DisplayHold(const DisplayHold&) = delete;
+  DisplayHold& operator=(const DisplayHold&) = delete;
+  bool Opened() const;
+
+ private:
+  void* connection_;
+};
+// Whether Qt's own connection to the X display has broken.
+bool DisplayConnectionLost();
 // Foreign X11 windows (xcb platform only).
 bool ForeignWindowRect(HWND window, TRect& rect);
 bool ForeignWindowExists(HWND window);

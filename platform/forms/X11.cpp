@@ -83,11 +83,15 @@ bool WatchForeignWindow(QObject* owner, HWND window, std::function<void()> chang
   return true;
 }
 
-bool DisplayOpens(const char* name) {
-  xcb_connection_t* c = xcb_connect(name, nullptr);
-  const bool ok = xcb_connection_has_error(c) == 0;
-  xcb_disconnect(c);
-  return ok;
+DisplayHold::DisplayHold(const char* name) : connection_(xcb_connect(name, nullptr)) {}
+
+DisplayHold::~DisplayHold() { xcb_disconnect(static_cast<xcb_connection_t*>(connection_)); }
+
+bool DisplayHold::Opened() const { return xcb_connection_has_error(static_cast<xcb_connection_t*>(connection_)) == 0; }
+
+bool DisplayConnectionLost() {
+  xcb_connection_t* c = Connection();
+  return c && xcb_connection_has_error(c) != 0;
 }
 
 bool ForeignWindowRect(HWND window, TRect& rect) {
@@ -198,7 +202,10 @@ TPointerAnswer AskPointer(TPoint& root) {
 #else
 
 TPointerAnswer AskPointer(TPoint&) { return TPointerAnswer::NoX; }
-bool DisplayOpens(const char*) { return true; }
+DisplayHold::DisplayHold(const char*) : connection_(nullptr) {}
+DisplayHold::~DisplayHold() = default;
+bool DisplayHold::Opened() const { return true; }
+bool DisplayConnectionLost() { return false; }
 bool WatchForeignWindow(QObject*, HWND, std::function<void()>) { return false; }
 bool ForeignWindowRect(HWND, TRect&) { return false; }
 bool ForeignWindowExists(HWND) { return false; }
