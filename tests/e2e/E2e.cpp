@@ -171,24 +171,25 @@ bool CanConnect(const std::string& display) {
 }
 }  // namespace
 
-std::unique_ptr<XServer> XServer::Start(int width, int height, int timeoutMs) {
+std::unique_ptr<XServer> XServer::Start(int width, int height, int timeoutMs, Reset reset) {
   // Servers started side by side may race for a display number: try again.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    std::unique_ptr<XServer> x = StartOnce(width, height, timeoutMs);
+    std::unique_ptr<XServer> x = StartOnce(width, height, timeoutMs, reset);
     if (x) return x;
   }
   return nullptr;
 }
 
-std::unique_ptr<XServer> XServer::StartOnce(int width, int height, int timeoutMs) {
+std::unique_ptr<XServer> XServer::StartOnce(int width, int height, int timeoutMs, Reset reset) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
   const int writeFd = fcntl(fds[1], F_DUPFD, 3);  // an inheritable copy for the server
   close(fds[1]);
   std::unique_ptr<XServer> x(new XServer());
-  x->pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(writeFd), "-screen", "0",
-                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"},
-                  MergedEnvironment({}), "/dev/null");
+  std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(writeFd), "-screen", "0",
+                                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"};
+  if (reset == Reset::Never) argv.push_back("-noreset");
+  x->pid_ = Spawn(argv, MergedEnvironment({}), "/dev/null");
   close(writeFd);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};

@@ -26,12 +26,17 @@ bool HaveDisplay();
 // it cannot be made.
 std::filesystem::path MakeSaverHome(const std::string& prefix);
 
+// Whether a server starts afresh each time its last client leaves, as Xvfb
+// does unless told not to (and as under xvfb-run).
+enum class Reset { Never, WhenLastClientLeaves };
+
 // An X server of our own (Xvfb), so that tests running side by side do not
 // see each other's windows. While it runs, DISPLAY names it in this process
 // and in everything started from here.
 class XServer {
  public:
-  static std::unique_ptr<XServer> Start(int width = 1024, int height = 768, int timeoutMs = 30000);
+  static std::unique_ptr<XServer> Start(int width = 1024, int height = 768, int timeoutMs = 30000,
+                                        Reset reset = Reset::Never);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -39,7 +44,7 @@ class XServer {
 
  private:
   XServer() = default;
-  static std::unique_ptr<XServer> StartOnce(int width, int height, int timeoutMs);
+  static std::unique_ptr<XServer> StartOnce(int width, int height, int timeoutMs, Reset reset);
   pid_t pid_ = -1;
   std::string display_;
   std::string previous_;

@@ -1,16 +1,25 @@
 // Our programs as a user starts them from a terminal: without a display they
 // say so in one line and end with code 1; with one, Qt's own chatter never
-// reaches the terminal.
+// reaches the terminal, and a server that starts afresh whenever its last
+// client leaves never fails a start.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/graphics/Picture.h"
 #include "tests/e2e/E2e.h"
@@ -33,6 +42,99 @@ std::string UnservedDisplay() {
   while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
   return ":" + std::to_string(n);
 }
+
+int ConnectUnix(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+std::string SocketOf(const std::string& display) { return "/tmp/.X11-unix/X" + display.substr(1); }
+
+// A display of its own number that passes the connections it takes on to a
+// real server and closes the others at once, as a server that is gone. It
+// takes the first connection, and then one made while another is still
+// open (Taking::WhileOneIsOpen: a server that resets when its last client
+// leaves, and never comes back) or none (Taking::FirstOnly).
+class FakeDisplay {
+ public:
+  enum class Taking { FirstOnly, WhileOneIsOpen };
+
+  FakeDisplay(const std::string& real, Taking taking) : real_(SocketOf(real)), taking_(taking) {
+    display_ = UnservedDisplay();
+    path_ = SocketOf(display_);
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 8) != 0 || pipe2(stop_, O_CLOEXEC) != 0)
+      return;
+    pump_ = std::thread([this] { Pump(); });
+  }
+  ~FakeDisplay() {
+    if (pump_.joinable()) {
+      (void)!write(stop_[1], "x", 1);
+      pump_.join();
+    }
+    for (const int fd : {listener_, stop_[0], stop_[1]})
+      if (fd >= 0) close(fd);
+    unlink(path_.c_str());
+  }
+  bool Valid() const { return pump_.joinable(); }
+  const std::string& Display() const { return display_; }
+  int Taken() const { return taken_.load(); }
+  int Refused() const { return refused_.load(); }
+
+ private:
+  void Pump() {
+    std::map<int, int> peer;  // both ways: client to server and server to client
+    for (;;) {
+      std::vector<pollfd> fds{{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+      for (const auto& [fd, other] : peer) fds.push_back({fd, POLLIN, 0});
+      if (poll(fds.data(), fds.size(), -1) < 0) continue;
+      if (fds[0].revents) break;
+      if (fds[1].revents & POLLIN) Accept(peer);
+      for (size_t i = 2; i < fds.size(); ++i) {
+        if (!fds[i].revents || !peer.count(fds[i].fd)) continue;
+        char buffer[65536];
+        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        const int other = peer[fds[i].fd];
+        if (n > 0 && write(other, buffer, static_cast<size_t>(n)) == n) continue;
+        peer.erase(fds[i].fd);
+        peer.erase(other);
+        close(fds[i].fd);
+        close(other);
+      }
+    }
+    for (const auto& [fd, other] : peer) close(fd);
+  }
+  void Accept(std::map<int, int>& peer) {
+    const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) return;
+    const bool takes = taken_ == 0 || (taking_ == Taking::WhileOneIsOpen && !peer.empty());
+    const int server = takes ? ConnectUnix(real_) : -1;
+    if (server < 0) {
+      ++refused_;
+      close(client);
+      return;
+    }
+    ++taken_;
+    peer[client] = server;
+    peer[server] = client;
+  }
+
+  std::string real_, display_, path_;
+  Taking taking_;
+  int listener_ = -1;
+  int stop_[2] = {-1, -1};
+  std::atomic<int> taken_{0}, refused_{0};
+  std::thread pump_;
+};
 
 class StartUpEndToEnd : public ::testing::Test {
  protected:
@@ -124,6 +226,60 @@ TEST_F(StartUpEndToEnd, ARuntimeFolderThatIsAFileLeavesTheShowShowingItsPicture)
   EXPECT_TRUE(fs::exists(home_ / ".cache/drowsel/runtime-file.tmp"));
   ASSERT_TRUE(e2e::SendKey("space"));
   EXPECT_EQ(show->WaitExit(30000), std::optional<int>(0)) << show->Output();
+}
+
+// The player with no package of its own makes its connection and ends at
+// once with code 0: the cheapest start that goes all the way through Qt's.
+TEST_F(StartUpEndToEnd, AServerThatIsGoneOnceItsLastClientLeftTakesEveryStart) {
+  auto x = e2e::XServer::Start(640, 480);
+  if (!x) GTEST_SKIP() << "no X server (Xvfb) could be started";
+  for (int start = 0; start < 3; ++start) {
+    FakeDisplay fake(x->Display(), FakeDisplay::Taking::WhileOneIsOpen);
+    ASSERT_TRUE(fake.Valid());
+    auto env = Environment();
+    env["DISPLAY"] = fake.Display();
+    auto p = e2e::Process::Start(DROWSEL_PROGRAM, {}, env);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->WaitExit(30000), std::optional<int>(0)) << p->Output();
+    EXPECT_EQ(fake.Refused(), 0);
+  }
+}
+
+TEST_F(StartUpEndToEnd, ADisplayThatRefusesQtsOwnConnectionIsADisplayThatCannotBeOpened) {
+  auto x = e2e::XServer::Start(640, 480);
+  if (!x) GTEST_SKIP() << "no X server (Xvfb) could be started";
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    FakeDisplay fake(x->Display(), FakeDisplay::Taking::FirstOnly);
+    ASSERT_TRUE(fake.Valid());
+    auto env = Environment();
+    env["DISPLAY"] = fake.Display();
+    auto p = e2e::Process::Start(program.path, {}, env);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->WaitExit(30000), std::optional<int>(1));
+    EXPECT_EQ(p->Output(), std::string(program.name) + ": cannot open display " + fake.Display() + "\n");
+    EXPECT_GE(fake.Refused(), 1);
+  }
+}
+
+// The program as the only client of a real server that resets when it
+// leaves: each start comes while the server starts afresh after the one
+// before. bench/player/start-race.sh runs many more.
+TEST_F(StartUpEndToEnd, StartsUnderAServerThatResetsWhenItsLastClientLeavesNeverFail) {
+  auto x = e2e::XServer::Start(640, 480, 30000, e2e::Reset::WhenLastClientLeaves);
+  if (!x) GTEST_SKIP() << "no X server (Xvfb) could be started";
+  constexpr int kStarts = 100;
+  int failed = 0;
+  for (int start = 0; start < kStarts; ++start) {
+    auto p = e2e::Process::Start(DROWSEL_PROGRAM, {}, Environment());
+    ASSERT_TRUE(p);
+    const auto code = p->WaitExit(30000);
+    if (code != std::optional<int>(0)) {
+      ++failed;
+      ADD_FAILURE() << "start " << start << " ended with " << code.value_or(-1) << ": " << p->Output();
+    }
+  }
+  EXPECT_EQ(failed, 0);
 }
 
 }  // namespace
