@@ -162,3 +162,7 @@ void TThread::Synchronize(TThread* /*thread*/, const TThreadMethod& method) {
   }
   forms_detail::RunOnMain(method);
 }
+
+void WaitServingCalls(const std::function<bool()>& done) { forms_detail::WaitUntil(done); }
+
+void NotifyWaiting() { forms_detail::NotifyWaiters(); }

@@ -130,3 +130,8 @@ void FreeThread(std::unique_ptr<T>& thread) {
 bool IsMainThread();
 // Runs every pending synchronised call and cross-thread request now (main thread only).
 void CheckSynchronize();
+// Blocks until done() holds. On the main thread it keeps serving the other
+// threads' synchronised calls meanwhile, and looks at done() again after
+// each; whoever changes what done() reads calls NotifyWaiting after.
+void WaitServingCalls(const std::function<bool()>& done);
+void NotifyWaiting();

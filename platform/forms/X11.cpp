@@ -1,12 +1,17 @@
 // The X display and foreign X11 windows: their geometry, their existence, and taskbar hints.
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <utility>
 
 #include "platform/forms/Internal.h"
@@ -34,52 +39,82 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   return atom;
 }
 
+xcb_window_t WindowOf(const xcb_generic_event_t* event) {
+  switch (event->response_type & 0x7F) {
+    case XCB_DESTROY_NOTIFY: return reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+    case XCB_CONFIGURE_NOTIFY: return reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window;
+    default: return XCB_NONE;
+  }
+}
+
 // Tells its owner of each structure event of one foreign window: it went,
 // or it changed size or place. The window system sends these as they
-// happen, so nothing has to look at the window again and again.
-class ForeignWindowWatch : public QObject, public QAbstractNativeEventFilter {
+// happen, so nothing has to look at the window again and again. They come
+// on a connection and a thread of their own, and reach the main thread as a
+// queued call: also while the main thread waits and serves only such calls.
+class ForeignWindowWatch : public QObject {
  public:
-  ForeignWindowWatch(QObject* owner, xcb_window_t window, std::function<void()> changed)
-      : QObject(owner), window_(window), changed_(std::move(changed)) {
-    QCoreApplication::instance()->installNativeEventFilter(this);
+  ForeignWindowWatch(QObject* owner, xcb_connection_t* c, xcb_window_t window, std::function<void()> changed)
+      : QObject(owner), connection_(c), window_(window), changed_(std::move(changed)) {
+    if (pipe2(stop_, O_CLOEXEC) == 0) reader_ = std::thread([this] { Read(); });
   }
-
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if (WindowOf(event) == window_)
-      // After Qt's own handling of the event, not inside it.
-      QMetaObject::invokeMethod(this, [this] { changed_(); }, Qt::QueuedConnection);
-    return false;
+  ~ForeignWindowWatch() override {
+    if (reader_.joinable()) {
+      (void)!write(stop_[1], "", 1);
+      reader_.join();
+    }
+    for (const int fd : stop_)
+      if (fd >= 0) close(fd);
+    xcb_disconnect(connection_);
   }
 
  private:
-  static xcb_window_t WindowOf(const xcb_generic_event_t* event) {
-    switch (event->response_type & 0x7F) {
-      case XCB_DESTROY_NOTIFY: return reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
-      case XCB_CONFIGURE_NOTIFY: return reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window;
-      default: return XCB_NONE;
+  void Read() {
+    pollfd fds[] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    while (!xcb_connection_has_error(connection_)) {
+      bool changed = false;
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        changed = changed || WindowOf(event) == window_;
+        std::free(event);
+      }
+      if (changed) Tell();
+      if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+      if (fds[1].revents) return;
     }
+    Tell();  // the connection broke: what is left of the window is looked at
+  }
+  void Tell() {
+    // The owner's destructor ends this thread first: the pointer is made while the watch stands.
+    QPointer<ForeignWindowWatch> self(this);
+    PostToMain([self] {
+      if (self) self->changed_();
+    });
   }
 
+  xcb_connection_t* const connection_;
   const xcb_window_t window_;
   const std::function<void()> changed_;
+  int stop_[2] = {-1, -1};
+  std::thread reader_;
 };
 }  // namespace
 
 bool WatchForeignWindow(QObject* owner, HWND window, std::function<void()> changed) {
-  xcb_connection_t* c = Connection();
-  if (!c || window == 0 || window > 0xFFFFFFFFu) return false;
+  if (!Connection() || window == 0 || window > 0xFFFFFFFFu) return false;
+  xcb_connection_t* c = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
   const auto id = static_cast<xcb_window_t>(window);
   // Our own selection on the window; its owner's selections stay as they are.
   const uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-  xcb_generic_error_t* error = xcb_request_check(c, xcb_change_window_attributes_checked(c, id, XCB_CW_EVENT_MASK, mask));
-  if (error) {
-    std::free(error);  // the window is gone already
+  xcb_generic_error_t* error = xcb_connection_has_error(c)
+                                   ? nullptr
+                                   : xcb_request_check(c, xcb_change_window_attributes_checked(c, id, XCB_CW_EVENT_MASK, mask));
+  if (error || xcb_connection_has_error(c)) {
+    std::free(error);  // the window is gone already, or no connection
+    xcb_disconnect(c);
     return false;
   }
-  // Events are handled on this thread, after this returns: none is missed.
-  new ForeignWindowWatch(owner, id, std::move(changed));  // owned by owner
+  // Events come after the selection: none is missed.
+  new ForeignWindowWatch(owner, c, id, std::move(changed));  // owned by owner
   return true;
 }
 

@@ -63,12 +63,30 @@ void LeaveOutOpenAl() {
 }
 
 void InitGStreamer() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    gst_init(nullptr, nullptr);
-    SilenceAlsa();
-    LeaveOutOpenAl();
+  gst_init(nullptr, nullptr);
+  SilenceAlsa();
+  LeaveOutOpenAl();
+}
+
+// In a home where GStreamer has not built its plugin registry yet, its start
+// scans every plugin, which takes seconds: it runs on a thread of its own,
+// and the main thread serves the other threads' calls meanwhile, so that the
+// program can still end (a preview whose host went). The scan is never
+// waited for at the end. False when the program ends first.
+bool GStreamerStarted() {
+  static struct {
+    std::once_flag once;
+    std::atomic<bool> done{false};
+  } start;
+  std::call_once(start.once, [] {
+    std::thread([] {
+      InitGStreamer();
+      start.done.store(true);
+      NotifyWaiting();
+    }).detach();
   });
+  WaitServingCalls([] { return start.done.load() || Application->Terminated(); });
+  return start.done.load();
 }
 
 // The decoders' library takes a tenth of a second to load (more on a busy
@@ -530,7 +548,7 @@ void TMediaPlayer::Open() {
   wait_ = false;
   Close();
   // Started by the first clip, not with the program: a player is made at start-up.
-  InitGStreamer();
+  if (!GStreamerStarted()) throw EMCIDeviceError("The program ends before the media library has started");
   if (!decoders_.joinable()) decoders_ = std::jthread(LoadDecoders);
   static int lastId = 0;
   auto device = std::make_unique<TDevice>(++lastId);

@@ -3,6 +3,7 @@
 // nowhere else, follows its size and ends when it goes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include "platform/graphics/Picture.h"
@@ -66,10 +68,11 @@ class PreviewEndToEnd : public ::testing::Test {
     if (!home_.empty()) fs::remove_all(home_);
   }
 
-  void Start(const std::string& program, const std::vector<std::string>& args) {
-    saver_ = e2e::Process::Start(program, args,
-                                 {{"XDG_DATA_HOME", (home_ / "data").string()},
-                                  {"XDG_RUNTIME_DIR", (home_ / "run").string()}});
+  void Start(const std::string& program, const std::vector<std::string>& args,
+             std::map<std::string, std::string> env = {}) {
+    env["XDG_DATA_HOME"] = (home_ / "data").string();
+    env["XDG_RUNTIME_DIR"] = (home_ / "run").string();
+    saver_ = e2e::Process::Start(program, args, env);
     ASSERT_TRUE(saver_);
   }
 
@@ -256,6 +259,38 @@ TEST_F(PreviewEndToEnd, AClipInTheListPlaysInsideTheHostAndTheNextItemFollowsIts
       << "the picture after the clip never came\n" << saver_->Output();
   host.Destroy();
   EXPECT_EQ(saver_->WaitExit(30000), std::optional<int>(0)) << saver_->Output();
+}
+
+// In a home where GStreamer has not built its plugin registry yet, its first
+// start scans every plugin through a helper program. A helper that never
+// answers keeps that scan running as long as the test likes.
+TEST_F(PreviewEndToEnd, TheHostsEndEndsThePreviewWhileTheMediaLayerStillScansItsPlugins) {
+  clips::UseNullAudio();
+  const std::string clip = (home_ / "clip.avi").string();
+  ASSERT_TRUE(clips::MakeClip(clip, 30));
+  const std::string saver = MakeSaver("Scan Test", {{"clip.avi", ReadBytes(clip)}},
+                                      "[Media]\r\nNumber=1\r\nItem0=C:\\Scan Test\\clip.avi\r\n");
+  const fs::path scanner = home_ / "scanner", started = home_ / "scanner.pid", registry = home_ / "registry.bin";
+  std::ofstream(scanner) << "#!/bin/sh\necho $$ >\"" << started.string() << ".tmp\"\nmv \"" << started.string()
+                         << ".tmp\" \"" << started.string() << "\"\nexec sleep 600\n";
+  ::chmod(scanner.c_str(), 0755);
+  e2e::ForeignWindow host(50, 50, 160, 120, kHostGrey);
+  ASSERT_TRUE(host.Valid());
+  Start(saver, {"/p", std::to_string(host.Id())},
+        {{"GST_REGISTRY", registry.string()}, {"GST_PLUGIN_SCANNER", scanner.string()},
+         {"GST_PLUGIN_SCANNER_1_0", scanner.string()}});
+  const auto end = std::chrono::steady_clock::now() + 30s;
+  while (!fs::exists(started) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(fs::exists(started)) << "the plugin scan never started\n" << saver_->Output();
+  pid_t scan = 0;
+  std::ifstream(started) >> scan;
+  ASSERT_GT(scan, 0);
+  host.Destroy();
+  EXPECT_EQ(saver_->WaitExit(30000), std::optional<int>(0)) << saver_->Output();
+  // It ended while the scan went on.
+  EXPECT_EQ(::kill(scan, 0), 0) << "the scan was over";
+  EXPECT_FALSE(fs::exists(registry));
+  ::kill(scan, SIGKILL);
 }
 
 TEST_F(PreviewEndToEnd, AnIdThatNamesNoWindowEndsAtOnceAndSilently) {
