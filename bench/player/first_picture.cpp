@@ -1,9 +1,11 @@
 // Times a whole program start on an X display: from launching the program to
-// the moment a watched screen pixel first turns the expected colour. Used on
-// a saver whose first picture comes in without a transition, so the moment is
-// that of the first painted picture. The program finds the launch moment
-// (CLOCK_MONOTONIC) in FIRST_PICTURE_START_NS.
+// the moment watched screen pixels first all turn their expected colours. Used
+// on a saver whose first picture comes in without a transition, so the moment
+// is that of the first painted picture; several places of the picture are
+// watched, so that a picture painted in part does not count. The program
+// finds the launch moment (CLOCK_MONOTONIC) in FIRST_PICTURE_START_NS.
 //
+//   first-picture X,Y=RRGGBB [X,Y=RRGGBB...] program [args...]
 //   first-picture X Y RRGGBB program [args...]
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -28,14 +31,53 @@ struct Free {
   void operator()(void* p) const { std::free(p); }
 };
 
-// The pixel's colour as 0xRRGGBB, or -1 if the server gave no image.
-long PixelAt(xcb_connection_t* c, xcb_window_t root, int x, int y) {
-  auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1,
-                              ~0u);
-  std::unique_ptr<xcb_get_image_reply_t, Free> reply(xcb_get_image_reply(c, cookie, nullptr));
-  if (!reply || xcb_get_image_data_length(reply.get()) < 3) return -1;
-  const uint8_t* p = xcb_get_image_data(reply.get());
-  return (long{p[2]} << 16) | (long{p[1]} << 8) | p[0];
+struct Watched {
+  int x, y;
+  long want;  // 0xRRGGBB
+};
+
+// The pixels' colours as 0xRRGGBB (-1 where the server gave no image), asked all at once.
+std::vector<long> PixelsAt(xcb_connection_t* c, xcb_window_t root, const std::vector<Watched>& points) {
+  std::vector<xcb_get_image_cookie_t> cookies;
+  for (const Watched& p : points)
+    cookies.push_back(xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(p.x),
+                                    static_cast<int16_t>(p.y), 1, 1, ~0u));
+  std::vector<long> colours;
+  for (const auto& cookie : cookies) {
+    std::unique_ptr<xcb_get_image_reply_t, Free> reply(xcb_get_image_reply(c, cookie, nullptr));
+    if (!reply || xcb_get_image_data_length(reply.get()) < 3) {
+      colours.push_back(-1);
+      continue;
+    }
+    const uint8_t* p = xcb_get_image_data(reply.get());
+    colours.push_back((long{p[2]} << 16) | (long{p[1]} << 8) | p[0]);
+  }
+  return colours;
+}
+
+bool AllAsWanted(const std::vector<Watched>& points, const std::vector<long>& colours) {
+  for (size_t i = 0; i < points.size(); ++i)
+    if (colours[i] != points[i].want) return false;
+  return true;
+}
+
+// The watched points from the arguments; the index of the program's name in next.
+std::vector<Watched> ParsePoints(int argc, char** argv, int& next) {
+  std::vector<Watched> points;
+  next = 1;
+  Watched p{};
+  unsigned long want = 0;
+  char rest = 0;
+  while (next < argc && std::sscanf(argv[next], "%d,%d=%lx%c", &p.x, &p.y, &want, &rest) == 3) {
+    p.want = static_cast<long>(want);
+    points.push_back(p);
+    ++next;
+  }
+  if (points.empty() && argc >= 4) {
+    points.push_back({std::atoi(argv[1]), std::atoi(argv[2]), std::strtol(argv[3], nullptr, 16)});
+    next = 4;
+  }
+  return points;
 }
 
 // The minor page faults of a process so far (the tenth field of its stat,
@@ -55,13 +97,13 @@ long MinorFaults(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    std::fprintf(stderr, "usage: first-picture X Y RRGGBB program [args...]\n");
+  int program = 0;
+  const std::vector<Watched> points = ParsePoints(argc, argv, program);
+  if (points.empty() || program >= argc) {
+    std::fprintf(stderr, "usage: first-picture X,Y=RRGGBB [X,Y=RRGGBB...] program [args...]\n"
+                         "       first-picture X Y RRGGBB program [args...]\n");
     return 2;
   }
-  const int x = std::atoi(argv[1]);
-  const int y = std::atoi(argv[2]);
-  const long want = std::strtol(argv[3], nullptr, 16);
   int screenNumber = 0;
   xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(c)) {
@@ -74,19 +116,23 @@ int main(int argc, char** argv) {
   const auto startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
   setenv("FIRST_PICTURE_START_NS", std::to_string(startNs).c_str(), 1);
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[4], nullptr, nullptr, argv + 4, environ) != 0) {
-    std::fprintf(stderr, "first-picture: cannot start %s\n", argv[4]);
+  if (posix_spawn(&pid, argv[program], nullptr, nullptr, argv + program, environ) != 0) {
+    std::fprintf(stderr, "first-picture: cannot start %s\n", argv[program]);
     return 2;
   }
   long seenMs = -1;
   long seenFaults = -1;
-  long last = -2;
+  std::vector<long> last;
   while (seenMs < 0) {
     const long ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    const long colour = PixelAt(c, root, x, y);
-    if (colour != last && getenv("FIRST_PICTURE_TRACE")) std::fprintf(stderr, "%5ld ms  %06lX\n", ms, colour);
-    last = colour;
-    if (colour == want) {
+    const std::vector<long> colours = PixelsAt(c, root, points);
+    if (colours != last && getenv("FIRST_PICTURE_TRACE")) {
+      std::fprintf(stderr, "%5ld ms ", ms);
+      for (const long colour : colours) std::fprintf(stderr, " %06lX", colour);
+      std::fprintf(stderr, "\n");
+    }
+    last = colours;
+    if (AllAsWanted(points, colours)) {
       seenMs = ms;
       seenFaults = MinorFaults(pid);
     }
