@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +84,8 @@ struct Case {
   std::function<bool(pid_t pid, const std::string& mark)> running;
   Loss loss;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 const Case kCases[] = {
     {"pictures", false, "/s", [](pid_t, const std::string&) { return true; }, Loss::ServerKilled},
