@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/core/FileUtils.h"
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "platform/graphics/Dib.h"
@@ -75,8 +76,10 @@ TPixelFormat FormatOf(int bitCount) {
   }
 }
 
+// Every picture file is read here, so each is found as clips and music are:
+// a missing name may stand in its folder in another letter case.
 std::string ReadFile(const std::string& fileName) {
-  TFileStream in(fileName, fmOpenRead | fmShareDenyWrite);
+  TFileStream in(ResolveFileCase(fileName), fmOpenRead | fmShareDenyWrite);
   // In one read: a picture file may be large, and a picture that is refused costs no more than that.
   std::string bytes(static_cast<size_t>(std::max<int64_t>(in.Size(), 0)), '\0');
   if (!bytes.empty()) in.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
