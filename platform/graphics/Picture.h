@@ -53,7 +53,8 @@ class TIcon : public TDecodedGraphic {
   std::unique_ptr<TGraphic> Clone() const override;
 };
 
-// A .bmp reader (1, 4, 8, 24 and 32 bits, bottom-up and top-down) into a bitmap.
+// A .bmp reader (1, 4, 8, 16, 24 and 32 bits, bottom-up and top-down, 8 and 4
+// bits also run-length compressed) into a bitmap.
 void LoadBitmapFromBytes(TBitmap& bitmap, const std::string& bytes);
 void LoadBitmapFromFile(TBitmap& bitmap, const std::string& fileName);
 void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName);  // 24-bit .bmp

@@ -36,6 +36,7 @@ struct BmpLayout {
   std::vector<uint32_t> masks;    // BI_BITFIELDS
   std::vector<uint32_t> palette;  // 0x00RRGGBB
   std::vector<std::vector<uint8_t>> rows;  // raw bytes of each row, top-down, without padding
+  Bytes bits = {};                         // the pixel data as they are, in place of rows (run-length compressed)
 };
 
 Bytes MakeBmp(const BmpLayout& s) {
@@ -47,7 +48,8 @@ Bytes MakeBmp(const BmpLayout& s) {
   Put16(dib, 1);
   Put16(dib, static_cast<uint32_t>(s.bitCount));
   Put32(dib, s.compression);
-  Put32(dib, static_cast<uint32_t>(stride * s.height));
+  const size_t imageSize = s.bits.empty() ? stride * s.height : s.bits.size();
+  Put32(dib, static_cast<uint32_t>(imageSize));
   Put32(dib, 0);
   Put32(dib, 0);
   Put32(dib, static_cast<uint32_t>(s.palette.size()));
@@ -55,10 +57,11 @@ Bytes MakeBmp(const BmpLayout& s) {
   for (uint32_t m : s.masks) Put32(dib, m);
   for (uint32_t c : s.palette) Put32(dib, c);
   Bytes file = "BM";
-  Put32(file, static_cast<uint32_t>(14 + dib.size() + stride * s.height));
+  Put32(file, static_cast<uint32_t>(14 + dib.size() + imageSize));
   Put32(file, 0);
   Put32(file, static_cast<uint32_t>(14 + dib.size()));
   file += dib;
+  if (!s.bits.empty()) return file + s.bits;
   for (int i = 0; i < s.height; ++i) {
     const auto& row = s.rows[static_cast<size_t>(s.topDown ? i : s.height - 1 - i)];
     Bytes padded(row.begin(), row.end());
@@ -237,6 +240,82 @@ TEST(BmpReader, RejectsDamagedAndAbsurdFiles) {
     TBitmap b(3, 3);
     EXPECT_THROW(LoadBitmapFromBytes(b, bytes), EInvalidGraphic);
     EXPECT_EQ(b.Width(), 3);  // left as it was
+  }
+}
+
+constexpr uint32_t kRle8 = 1, kRle4 = 2;
+// Index 0 is what no run paints; the others each stand out.
+const std::vector<uint32_t> kRlePalette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+// Run-length compressed files, rows of the file's first row first (the bottom one).
+TEST(BmpReader, DecodesRunLengthCompressedPixels) {
+  struct Case {
+    const char* name;
+    BmpLayout layout;
+    std::vector<std::string> expected;  // palette indexes, top row first
+  };
+  const auto rle = [](int w, int h, int bitCount, const Bytes& bits, bool topDown = false) {
+    return BmpLayout{w, h, bitCount, topDown, bitCount == 8 ? kRle8 : kRle4, {}, kRlePalette, {}, bits};
+  };
+  const std::vector<Case> cases = {
+      {"8: runs, end of row, end of picture", rle(4, 2, 8, Bytes("\x02\x01\x02\x02\x00\x00\x04\x03\x00\x01", 10)),
+       {"3333", "1122"}},
+      {"8: absolute runs, odd one padded", rle(4, 2, 8, Bytes("\x00\x03\x01\x02\x03\x00\x01\x04\x00\x00"
+                                                                "\x00\x04\x04\x03\x02\x01\x00\x01", 18)),
+       {"4321", "1234"}},
+      {"8: a delta skips pixels", rle(4, 2, 8, Bytes("\x01\x01\x00\x02\x02\x01\x01\x02\x00\x01", 10)),
+       {"0002", "1000"}},
+      {"8: an early end", rle(4, 2, 8, Bytes("\x02\x03\x00\x01", 4)), {"0000", "3300"}},
+      {"8: data that end without an end code", rle(4, 2, 8, Bytes("\x04\x01", 2)), {"0000", "1111"}},
+      {"8: top-down", rle(4, 2, 8, Bytes("\x04\x01\x00\x00\x04\x02\x00\x01", 8), true), {"1111", "2222"}},
+      {"4: a run alternates two indexes", rle(5, 2, 4, Bytes("\x05\x12\x00\x00\x03\x34\x00\x01", 8)),
+       {"34300", "12121"}},
+      {"4: absolute runs, padded to a word", rle(5, 2, 4, Bytes("\x00\x05\x12\x34\x10\x00\x00\x00"
+                                                                 "\x00\x03\x43\x20\x00\x01", 14)),
+       {"43200", "12341"}},
+  };
+  for (const Case& c : cases) {
+    TBitmap b;
+    LoadBitmapFromBytes(b, MakeBmp(c.layout));
+    ASSERT_EQ(b.Width(), c.layout.width) << c.name;
+    ASSERT_EQ(b.Height(), c.layout.height) << c.name;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x)
+        EXPECT_EQ(b.ScanLine(y)[x], kRlePalette[static_cast<size_t>(c.expected[y][x] - '0')])
+            << c.name << " at " << x << "," << y;
+  }
+}
+
+TEST(BmpReader, RefusesRunsThatPassTheirRowThePictureOrTheData) {
+  struct Case {
+    const char* name;
+    int bitCount;
+    uint32_t compression;
+    Bytes bits;
+  };
+  const Case cases[] = {
+      {"a run past its row", 8, kRle8, Bytes("\x05\x01\x00\x01", 4)},
+      {"an absolute run past its row", 8, kRle8, Bytes("\x00\x05\x01\x02\x03\x04\x05\x00\x00\x01", 10)},
+      {"4 bits: a run past its row", 4, kRle4, Bytes("\x05\x11\x00\x01", 4)},
+      {"a run past the last row", 8, kRle8, Bytes("\x04\x01\x00\x00\x04\x01\x00\x00\x01\x01\x00\x01", 12)},
+      {"a delta past its row", 8, kRle8, Bytes("\x00\x02\x05\x00\x00\x01", 6)},
+      {"a delta past the last row", 8, kRle8, Bytes("\x00\x02\x00\x03\x00\x01", 6)},
+      {"an absolute run cut short", 8, kRle8, Bytes("\x00\x04\x01\x02", 4)},
+      {"4 bits: an absolute run cut short", 4, kRle4, Bytes("\x00\x06\x12\x34", 4)},
+      {"a delta cut short", 8, kRle8, Bytes("\x00\x02\x01", 3)},
+      {"8-bit runs at 4 bits", 4, kRle8, Bytes("\x04\x01\x00\x01", 4)},
+      {"4-bit runs at 8 bits", 8, kRle4, Bytes("\x04\x11\x00\x01", 4)},
+      {"8-bit runs at 24 bits", 24, kRle8, Bytes("\x04\x01\x00\x01", 4)},
+  };
+  for (const Case& c : cases) {
+    TBitmap b(3, 3);
+    try {
+      LoadBitmapFromBytes(b, MakeBmp({4, 2, c.bitCount, false, c.compression, {}, kRlePalette, {}, c.bits}));
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_FALSE(e.Message().empty()) << c.name;
+    }
+    EXPECT_EQ(b.Width(), 3) << c.name;  // left as it was
   }
 }
 
