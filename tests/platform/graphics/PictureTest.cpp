@@ -93,7 +93,7 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-Bytes MakeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool grey = false) {
+Bytes MakeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool grey = false, bool progressive = false) {
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -107,6 +107,7 @@ Bytes MakeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool grey = false)
   info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 95, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
   for (int x = 0; x < w; ++x) {
@@ -390,6 +391,41 @@ TEST(JpegReader, DecodesNoMoreThanTheDrawnSizeNeeds) {
     EXPECT_EQ(jpeg.Width(), c.decoded.cx) << c.drawn.cx << "x" << c.drawn.cy;
     EXPECT_EQ(jpeg.Height(), c.decoded.cy) << c.drawn.cx << "x" << c.drawn.cy;
     EXPECT_GT(jpeg.AsBitmap().ScanLine(jpeg.Height() / 2)[jpeg.Width() / 2] >> 16 & 0xFF, 240u);
+  }
+}
+
+// A large picture's decoding hands over to the caller between slices of its
+// work (the show looks at its exit input there), from the first slice on:
+// so even a picture that decodes at once sees it once. True stops it.
+TEST(JpegReader, HandsOverBetweenSlicesAndStopsWhenTheCallerSays) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"sequential", MakeJpeg(64, 48, 255, 0, 0)},
+      {"progressive", MakeJpeg(64, 48, 255, 0, 0, false, true)},
+  };
+  for (const Case& c : cases) {
+    TJPEGImage jpeg;
+    int turns = 0;
+    jpeg.LoadFromBytesFor(c.bytes, nullptr, [&] { return ++turns, false; });
+    EXPECT_GE(turns, 1) << c.name;
+    ASSERT_EQ(jpeg.Width(), 64) << c.name;
+    EXPECT_GT(jpeg.AsBitmap().ScanLine(24)[32] >> 16 & 0xFF, 240u) << c.name;
+
+    TPicture picture;
+    picture.LoadFromFile(dir.File("old.jpg", MakeJpeg(5, 3, 0, 0, 255)));
+    turns = 0;
+    EXPECT_THROW(picture.LoadFromFile(dir.File(std::string(c.name) + ".jpg", c.bytes), nullptr,
+                                      [&] { return ++turns, true; }),
+                 EAbort)
+        << c.name;
+    EXPECT_EQ(turns, 1) << c.name;
+    EXPECT_EQ(picture.Width(), 5) << c.name << ": the old picture stays";
+    EXPECT_THROW(jpeg.LoadFromBytesFor(c.bytes, nullptr, [] () -> bool { throw std::runtime_error("x"); }), EAbort)
+        << c.name << ": a breather that fails stops the decoding";
   }
 }
 
