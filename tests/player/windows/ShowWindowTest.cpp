@@ -243,6 +243,29 @@ TEST_F(ShowWindow, TheExitInputEndsTheShowWhileAPictureDecodes) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// The message loop runs between the slices of a decoding: a dwell that ends
+// there starts no other item over the one being made.
+TEST_F(ShowWindow, NoOtherItemStartsWhileAPictureDecodes) {
+  Start(TwoPictures(WritePicture("red.bmp", 40, 30, kRed)));
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+  // Work enough for several slices on any machine.
+  const std::string jpeg = Folder() + "large.jpg";
+  ASSERT_TRUE(WriteJpegFile(jpeg, {4096, 4096, true}));
+  const TMessageEvent watch = Application->OnMessage;
+  int dwellEnds = 0;
+  Application->OnMessage = [&](MSG& Msg, bool& Handled) {
+    if (Msg.message == WM_TIMER && Msg.hwnd == FrmMain->Timer1->Handle()) ++dwellEnds;
+    watch(Msg, Handled);
+  };
+  FrmMain->Timer1->SetInterval(1);
+  FrmMain->Timer1->SetEnabled(true);
+  FrmMain->ShowImage(jpeg, Folder(), "large");
+  Application->OnMessage = watch;
+  EXPECT_GT(dwellEnds, 0);
+  EXPECT_EQ(FrmMain->MediaIndex, 0);
+  EXPECT_EQ(FrmMain->LblCaption->Caption(), "large");
+}
+
 TEST_F(ShowWindow, EndingTheShowJoinsItsThreadAndShowsTheCursorAgain) {
   const int before = ShowCursor(true);
   ShowCursor(false);
