@@ -370,8 +370,8 @@ void TFrmMain::Timer2Timer(TObject*) {
 void TFrmMain::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
   // The dwell passes on while a failure's box is up, but no further item
-  // comes, so the boxes never pile up.
-  if (reportingFailure_) return;
+  // comes, so the boxes never pile up; nor while a picture decodes.
+  if (reportingFailure_ || decodingPicture_) return;
   MediaIndex = NextMediaIndex(Options.MediaOrder, MediaIndex, MediaCount);
   try {
     ShowMedia(MediaIndex);
@@ -493,12 +493,26 @@ void TFrmMain::ShowImage(const std::string& FileName, const std::string& Folder,
   const int SW = Screen->Width(), SH = Screen->Height();
   TRect place;
   TPicture picture;
-  // Placed by its full size; a picture that is shrunk anyway decodes no
-  // larger than its place needs.
-  picture.LoadFromFile(FileName, [&](int width, int height) {
-    place = FitPicture(Options.I_ComImagesize, width, height, SW, SH);
-    return TSize{place.Width(), place.Height()};
-  });
+  // A large picture decodes in slices, between which the exit input is
+  // handled: it stops the decoding (EAbort, which no box reports), so the
+  // show ends at once. Meanwhile the dwell starts no other item.
+  const TDecodeBreather handleInput = [] {
+    Application->ProcessMessages();
+    return Application->Terminated();
+  };
+  decodingPicture_ = true;
+  try {
+    // Placed by its full size; a picture that is shrunk anyway decodes no
+    // larger than its place needs.
+    picture.LoadFromFile(FileName, [&](int width, int height) {
+      place = FitPicture(Options.I_ComImagesize, width, height, SW, SH);
+      return TSize{place.Width(), place.Height()};
+    }, handleInput);
+  } catch (...) {
+    decodingPicture_ = false;
+    throw;
+  }
+  decodingPicture_ = false;
   const auto* decoded = dynamic_cast<const TBitmapGraphic*>(picture.Graphic());
   const TBitmap& converted = decoded ? decoded->AsBitmap() : picture.Bitmap();
   const int x = place.Left, y = place.Top, w = place.Width(), h = place.Height();

@@ -168,6 +168,7 @@ class TFrmMain : public TForm {
   void ReportFailure(const std::exception& E);
   bool formDestroyed_ = false;
   bool reportingFailure_ = false;
+  bool decodingPicture_ = false;  // the input is handled between its slices
 };
 
 extern TFrmMain* FrmMain;

@@ -1,12 +1,16 @@
 // What a picture near the size limits costs the show: the whole
-// TFrmMain::ShowImage call (the main thread, and so the exit input, waits for
-// it) and the peak memory it takes, for pictures far larger than the screen.
-// The floor is one screen-sized copy of the backdrop. Run headless
-// (QT_QPA_PLATFORM=offscreen) or on a display.
+// TFrmMain::ShowImage call, the peak memory it takes, and how long the
+// input waits meanwhile (the longest and the median gap between two turns of
+// the message loop, seen by a 1 ms timer: an exit key waits at most that
+// long), for pictures far larger than the screen. The floors, in the same
+// run: one screen-sized copy of the backdrop, and the same timer's gaps in a
+// loop with nothing else to do. Run headless (QT_QPA_PLATFORM=offscreen) or
+// on a display.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -14,52 +18,17 @@
 #include <string>
 #include <vector>
 
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
-
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/graphics/Picture.h"
 #include "player/MainUnit.h"
 #include "player/SaveFileUnit.h"
+#include "tools/jpeg/JpegWriter.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A gradient with fine stripes, written row by row so that no picture-sized buffer exists.
-bool WriteJpeg(const std::string& path, int w, int h, bool progressive) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  jpeg_compress_struct info;
-  jpeg_error_mgr err;
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, f);
-  info.image_width = static_cast<JDIMENSION>(w);
-  info.image_height = static_cast<JDIMENSION>(h);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 80, TRUE);
-  if (progressive) jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-  while (info.next_scanline < info.image_height) {
-    const int y = static_cast<int>(info.next_scanline);
-    for (int x = 0; x < w; ++x) {
-      row[3 * x] = static_cast<uint8_t>(x * 255 / w);
-      row[3 * x + 1] = static_cast<uint8_t>(y * 255 / h);
-      row[3 * x + 2] = static_cast<uint8_t>(((x / 7) ^ (y / 5)) & 1 ? 200 : 40);
-    }
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&info, &r, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  return fclose(f) == 0;
-}
 
 void Put16(std::ofstream& out, uint32_t v) { out.put(static_cast<char>(v & 0xFF)).put(static_cast<char>(v >> 8 & 0xFF)); }
 void Put32(std::ofstream& out, uint32_t v) {
@@ -95,9 +64,10 @@ bool WriteMonoBmp(const std::string& path, int w, int h) {
 struct Case {
   const char* name;
   int w, h;
-  enum { kJpeg, kProgressiveJpeg, kMonoBmp } kind;
+  enum { kJpeg, kProgressiveJpeg, kProgressiveCmykJpeg, kMonoBmp } kind;
 };
 const Case kCases[] = {
+    {"progressive_cmyk_jpeg_8192x8192", 8192, 8192, Case::kProgressiveCmykJpeg},
     {"jpeg_16384x16384", 16384, 16384, Case::kJpeg},
     {"progressive_jpeg_16384x16384", 16384, 16384, Case::kProgressiveJpeg},
     {"jpeg_8000x6000", 8000, 6000, Case::kJpeg},
@@ -118,7 +88,8 @@ std::string PictureFor(const Case& c) {
       Folder() + c.name + (c.kind == Case::kMonoBmp ? ".bmp" : ".jpg");
   if (std::filesystem::exists(path)) return path;
   const bool ok = c.kind == Case::kMonoBmp ? WriteMonoBmp(path, c.w, c.h)
-                                            : WriteJpeg(path, c.w, c.h, c.kind == Case::kProgressiveJpeg);
+                                            : WriteJpegFile(path, {c.w, c.h, c.kind != Case::kJpeg,
+                                                                   c.kind == Case::kProgressiveCmykJpeg});
   return ok ? path : "";
 }
 
@@ -147,6 +118,39 @@ TFrmMain& ShowWindow() {
   return *FrmMain;
 }
 
+// The gaps between the ticks of a 1 ms timer while it lives: the times the
+// message loop, and with it the input, waited.
+class LoopGaps {
+ public:
+  LoopGaps() : timer_(nullptr), last_(Clock::now()) {
+    timer_.SetInterval(1);
+    timer_.OnTimer = [this](TObject*) { Tick(); };
+    timer_.SetEnabled(true);
+  }
+  void Tick() {
+    const auto now = Clock::now();
+    gaps_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
+    last_ = now;
+  }
+  // The wait up to now counts as a gap too.
+  std::vector<double>& Gaps() {
+    Tick();
+    return gaps_;
+  }
+
+ private:
+  TTimer timer_;
+  Clock::time_point last_;
+  std::vector<double> gaps_;
+};
+
+void ReportGaps(benchmark::State& state, std::vector<double> gaps) {
+  if (gaps.empty()) return;
+  std::sort(gaps.begin(), gaps.end());
+  state.counters["held_median_ms"] = gaps[gaps.size() / 2];
+  state.counters["held_worst_ms"] = gaps.back();
+}
+
 void BM_ShowImage(benchmark::State& state) {
   const Case& c = kCases[state.range(0)];
   state.SetLabel(c.name);
@@ -155,14 +159,18 @@ void BM_ShowImage(benchmark::State& state) {
   TFrmMain& show = ShowWindow();
   double worst = 0, peak = 0;
   std::string failure;
+  std::vector<double> held;
   for (auto _ : state) {
     ResetPeak();
     const auto t0 = Clock::now();
+    LoopGaps gaps;
     try {
       show.ShowImage(path, Folder(), "");
     } catch (const std::exception& e) {
       failure = e.what();
     }
+    const auto& seen = gaps.Gaps();
+    held.insert(held.end(), seen.begin(), seen.end());
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
     state.SetIterationTime(s);
     worst = std::max(worst, s);
@@ -170,6 +178,7 @@ void BM_ShowImage(benchmark::State& state) {
   }
   state.counters["worst_ms"] = worst * 1000;
   state.counters["peak_MB"] = peak;
+  ReportGaps(state, held);
   state.counters["refused"] = failure.empty() ? 0 : 1;
   if (!failure.empty()) state.SetLabel(std::string(c.name) + " refused: " + failure);
 }
@@ -187,6 +196,21 @@ void BM_ScreenCopyFloor(benchmark::State& state) {
   state.counters["screen_h"] = Screen->Height();
 }
 BENCHMARK(BM_ScreenCopyFloor)->Unit(benchmark::kMillisecond);
+
+// The floor of the gaps: the same timer in a loop with nothing else to do.
+void BM_IdleLoopFloor(benchmark::State& state) {
+  ShowWindow();
+  std::vector<double> held;
+  for (auto _ : state) {
+    LoopGaps gaps;
+    const auto end = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < end) Application->ProcessMessages();
+    const auto& seen = gaps.Gaps();
+    held.insert(held.end(), seen.begin(), seen.end());
+  }
+  ReportGaps(state, held);
+}
+BENCHMARK(BM_IdleLoopFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -288,7 +288,7 @@ std::string TIniFile::LoadText() const {
     TFileStream f(fileName_, fmOpenRead | fmShareDenyNone);
     std::string text(static_cast<size_t>(f.Size()), '\0');
     if (!text.empty()) f.ReadBuffer(text.data(), static_cast<int64_t>(text.size()));
-    return text;
+    return TextFromFileBytes(std::move(text));
   } catch (const EStreamError&) {
     return {};
   }

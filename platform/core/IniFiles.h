@@ -2,10 +2,11 @@
 // The INI file, read and written as the profile-file functions do: section
 // and key names match ignoring ASCII case, blanks around names and values and
 // one pair of enclosing quotes go, a value is at most 2047 characters, the
-// first of duplicate names wins. A reader parses the file once and again only
-// when the file has changed since (its identity, size or times; a change
-// within the clock tick of the last look is found by comparing the text).
-// One reader serves one thread.
+// first of duplicate names wins. A file that starts with a byte order mark is
+// read as TextFromFileBytes gives it, and a write stores that text. A reader
+// parses the file once and again only when the file has changed since (its
+// identity, size or times; a change within the clock tick of the last look is
+// found by comparing the text). One reader serves one thread.
 #include <memory>
 #include <optional>
 #include <string>

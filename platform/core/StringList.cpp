@@ -80,7 +80,7 @@ std::string TStringList::Text() const {
 
 void TStringList::SetText(std::string_view Value) { items_ = SplitLines(Value, true); }
 
-void TStringList::LoadFromStream(TStream& Stream) { items_ = SplitLines(ReadAll(Stream), false); }
+void TStringList::LoadFromStream(TStream& Stream) { items_ = SplitLines(TextFromFileBytes(ReadAll(Stream)), false); }
 
 void TStringList::LoadFromFile(const std::string& FileName) {
   TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);

@@ -29,7 +29,8 @@ class TStringList : public TObject {
   void SetText(std::string_view Value);
 
   // As SetText, except that NUL bytes are kept inside their lines, so a
-  // load and save loses nothing. A missing file raises EFOpenError.
+  // load and save loses nothing, and a text after a byte order mark is read
+  // as TextFromFileBytes gives it. A missing file raises EFOpenError.
   void LoadFromFile(const std::string& FileName);
   void LoadFromStream(TStream& Stream);
   // Writes Text(); a file that cannot be created raises EFCreateError.

@@ -2,9 +2,11 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "platform/core/SysUtils.h"
@@ -57,38 +59,44 @@ bool ParseInt(std::string_view s, int& value) {
   return true;
 }
 
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t n;
-    uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      n = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      n = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      n = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    for (size_t k = 1; k <= n; ++k) {
-      if (i + k >= s.size()) return false;
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += n + 1;
+// The code point that starts at i, i moved past it; false at a byte that
+// starts no well-formed UTF-8 sequence.
+bool NextCodePoint(std::string_view s, size_t& i, uint32_t& cp) {
+  auto c = static_cast<unsigned char>(s[i]);
+  size_t n;
+  if (c < 0x80) {
+    cp = c;
+    ++i;
+    return true;
+  } else if ((c & 0xE0) == 0xC0) {
+    n = 1;
+    cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    n = 2;
+    cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    n = 3;
+    cp = c & 0x07;
+  } else {
+    return false;
   }
+  for (size_t k = 1; k <= n; ++k) {
+    if (i + k >= s.size()) return false;
+    auto cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+      (cp >= 0xD800 && cp <= 0xDFFF))
+    return false;
+  i += n + 1;
+  return true;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  uint32_t cp;
+  for (size_t i = 0; i < s.size();)
+    if (!NextCodePoint(s, i, cp)) return false;
   return true;
 }
 
@@ -98,32 +106,38 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
     out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
 
+// Windows-1252's 0x80..0x9F; 0 marks the five unassigned bytes, shown as U+FFFD.
+constexpr uint16_t kHigh1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
 std::string FromWindows1252(std::string_view s) {
-  // 0x80..0x9F; 0 marks the five unassigned bytes, shown as U+FFFD.
-  static constexpr uint16_t kHigh[32] = {
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   std::string out;
   out.reserve(s.size() * 2);
   for (char ch : s) {
     auto c = static_cast<unsigned char>(ch);
     uint32_t cp = c;
-    if (c >= 0x80 && c < 0xA0) cp = kHigh[c - 0x80] ? kHigh[c - 0x80] : 0xFFFD;
+    if (c >= 0x80 && c < 0xA0) cp = kHigh1252[c - 0x80] ? kHigh1252[c - 0x80] : 0xFFFD;
     AppendUtf8(out, cp);
   }
   return out;
 }
 
-bool FromCodePage(std::string_view s, const char* codePage, std::string& out) {
-  iconv_t cd = iconv_open("UTF-8", codePage);
+bool Convert(std::string_view s, const char* to, const char* from, std::string& out) {
+  iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   std::string in(s);
   std::vector<char> buffer(s.size() * 4 + 16);
@@ -136,6 +150,65 @@ bool FromCodePage(std::string_view s, const char* codePage, std::string& out) {
   if (r == static_cast<size_t>(-1)) return false;
   out.assign(buffer.data(), static_cast<size_t>(outPtr - buffer.data()));
   return true;
+}
+
+bool FromCodePage(std::string_view s, const char* codePage, std::string& out) {
+  return Convert(s, "UTF-8", codePage, out);
+}
+
+// Valid UTF-8 as Windows-1252; false when a character has no place there.
+bool ToWindows1252(std::string_view utf8, std::string& out) {
+  out.clear();
+  out.reserve(utf8.size());
+  uint32_t cp;
+  for (size_t i = 0; i < utf8.size();) {
+    if (!NextCodePoint(utf8, i, cp)) return false;
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    const auto* at = std::find(std::begin(kHigh1252), std::end(kHigh1252), cp);
+    if (at == std::end(kHigh1252)) return false;
+    out += static_cast<char>(0x80 + (at - std::begin(kHigh1252)));
+  }
+  return true;
+}
+
+// Valid UTF-8 in the code page that AnsiToUtf8 reads.
+bool ToAnsiCodePage(std::string_view utf8, std::string& out) {
+  const char* codePage = std::getenv("DROWSEL_CODEPAGE");
+  if (codePage && *codePage) {
+    iconv_t cd = iconv_open(codePage, "UTF-8");
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+      iconv_close(cd);
+      return Convert(utf8, codePage, "UTF-8", out);
+    }
+  }
+  return ToWindows1252(utf8, out);
+}
+
+// UTF-16 of the given byte order as UTF-8; an unpaired surrogate or a lone
+// last byte becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view s, bool bigEndian) {
+  const auto unit = [&](size_t i) -> uint32_t {
+    const auto a = static_cast<unsigned char>(s[i]), b = static_cast<unsigned char>(s[i + 1]);
+    return bigEndian ? (a << 8 | b) : (b << 8 | a);
+  };
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  for (; i + 1 < s.size(); i += 2) {
+    uint32_t cp = unit(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < s.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    AppendUtf8(out, cp);
+  }
+  if (i < s.size()) AppendUtf8(out, 0xFFFD);
+  return out;
 }
 
 }  // namespace
@@ -250,4 +323,20 @@ std::string AnsiToUtf8(std::string_view S) {
   std::string out;
   if (codePage && *codePage && FromCodePage(S, codePage, out)) return out;
   return FromWindows1252(S);
+}
+
+std::string TextFromFileBytes(std::string Bytes) {
+  const std::string_view b = Bytes;
+  std::string utf8;
+  if (b.substr(0, 3) == "\xEF\xBB\xBF")
+    utf8 = b.substr(3);
+  else if (b.substr(0, 2) == "\xFF\xFE")
+    utf8 = Utf16ToUtf8(b.substr(2), false);
+  else if (b.substr(0, 2) == "\xFE\xFF")
+    utf8 = Utf16ToUtf8(b.substr(2), true);
+  else
+    return Bytes;
+  std::string ansi;
+  if (IsValidUtf8(utf8) && ToAnsiCodePage(utf8, ansi)) return ansi;
+  return utf8;
 }

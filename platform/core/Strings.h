@@ -39,3 +39,12 @@ std::string Format(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
 // The text for showing: unchanged when it is valid UTF-8, else decoded from
 // Windows-1252, or from the code page that DROWSEL_CODEPAGE names (through iconv).
 std::string AnsiToUtf8(std::string_view S);
+
+// A file's text as the single-byte text the system keeps: without a byte
+// order mark, the bytes as they are; after a UTF-8, UTF-16 LE or UTF-16 BE
+// mark, the text it announces, without the mark. That text is given in the
+// code page AnsiToUtf8 reads (Windows-1252, or DROWSEL_CODEPAGE) when every
+// character has a place there, so that its names match files named in that
+// code page as a program of that code page sees them; else as UTF-8, which
+// keeps every character.
+std::string TextFromFileBytes(std::string Bytes);

@@ -33,6 +33,7 @@ DROWSEL_EXCEPTION(EInvalidOperation, Exception)  // "Control '%s' has no parent 
 DROWSEL_EXCEPTION(EOutOfResources, Exception)
 DROWSEL_EXCEPTION(EOSError, Exception)
 DROWSEL_EXCEPTION(EThread, Exception)
+DROWSEL_EXCEPTION(EAbort, Exception)            // "Operation aborted": a silent one, no box reports it
 DROWSEL_EXCEPTION(EComponentError, Exception)    // "'%s' is not a valid component name", "A component named %s already exists"
 
 #undef DROWSEL_EXCEPTION

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/core/CommandLine.h"
+#include "platform/core/SysUtils.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Internal.h"
@@ -211,6 +212,7 @@ void TApplication::ShowException(const std::exception& e) {
 }
 
 void TApplication::HandleException(const std::exception& e) {
+  if (dynamic_cast<const EAbort*>(&e)) return;  // the silent exception
   if (OnException) {
     OnException(this, e);
     return;

@@ -1,4 +1,5 @@
-// The .bmp reader: 1, 4, 8, 16, 24 and 32 bits, both row orders, BI_RGB and BI_BITFIELDS.
+// The .bmp reader: 1, 4, 8, 16, 24 and 32 bits, both row orders, BI_RGB and
+// BI_BITFIELDS, and run-length compressed 8 and 4 bits (BI_RLE8, BI_RLE4).
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/core/FileUtils.h"
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "platform/graphics/Dib.h"
@@ -21,7 +23,7 @@ using graphics_detail::Invalid;
 
 namespace {
 
-constexpr uint32_t BI_RGB = 0, BI_BITFIELDS = 3;
+constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3;
 
 uint32_t U16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
@@ -75,12 +77,71 @@ TPixelFormat FormatOf(int bitCount) {
   }
 }
 
+// Every picture file is read here, so each is found as clips and music are:
+// a missing name may stand in its folder in another letter case.
 std::string ReadFile(const std::string& fileName) {
-  TFileStream in(fileName, fmOpenRead | fmShareDenyWrite);
+  TFileStream in(ResolveFileCase(fileName), fmOpenRead | fmShareDenyWrite);
   // In one read: a picture file may be large, and a picture that is refused costs no more than that.
   std::string bytes(static_cast<size_t>(std::max<int64_t>(in.Size(), 0)), '\0');
   if (!bytes.empty()) in.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   return bytes;
+}
+
+// Run-length compressed rows (BI_RLE8, BI_RLE4), the file's first row first,
+// from bits to the end of the data; gives the offset just past the runs.
+// Pixels that no run paints (skipped by a delta, or left when the end code
+// comes early) are palette index 0, as in the zeroed bits of the bitmap that
+// Windows decodes such a file into, and as most readers show them. A run
+// that passes its row or the last row, or data that stop inside a run, are
+// refused: nothing is written outside the picture.
+size_t DecodeRle(const Reader& r, size_t bits, int bitCount, const std::array<TPixel, 256>& palette, bool bottomUp,
+                 TBitmap& out) {
+  const int width = out.Width(), height = out.Height();
+  for (int y = 0; y < height; ++y) std::fill_n(out.ScanLine(y), width, palette[0]);
+  const auto paint = [&](int x, int y, int count) -> TPixel* {
+    if (y >= height) Invalid("Bitmap run passes the last row");
+    if (count > width - x) Invalid("Bitmap run passes the end of its row");
+    return out.ScanLine(bottomUp ? height - 1 - y : y) + x;
+  };
+  const auto runData = [&](size_t at, size_t n) {
+    if (at > r.size || n > r.size - at) Invalid("Bitmap runs end inside a run");
+    return r.data + at;
+  };
+  size_t at = bits;
+  int x = 0, y = 0;
+  // Data that end between two runs (or one byte after) end the picture, as its end code would.
+  while (at + 2 <= r.size) {
+    const uint8_t* code = r.data + at;
+    at += 2;
+    const int count = code[0];
+    if (count > 0) {  // count pixels of one index, or of two indexes in turn (4 bits)
+      TPixel* d = paint(x, y, count);
+      for (int k = 0; k < count; ++k)
+        d[k] = palette[bitCount == 8 ? code[1] : (k % 2 == 0 ? code[1] >> 4 : code[1] & 0x0F)];
+      x += count;
+    } else if (code[1] == 0) {  // end of the row
+      x = 0;
+      ++y;
+    } else if (code[1] == 1) {  // end of the picture
+      break;
+    } else if (code[1] == 2) {  // move right and up
+      const uint8_t* move = runData(at, 2);
+      at += 2;
+      x += move[0];
+      y += move[1];
+      if (x > width) Invalid("Bitmap run passes the end of its row");
+      if (y > height) Invalid("Bitmap run passes the last row");
+    } else {  // that many indexes as they are, padded to a whole 16-bit word
+      const int n = code[1];
+      const size_t bytes = bitCount == 8 ? static_cast<size_t>(n) : (static_cast<size_t>(n) + 1) / 2;
+      const uint8_t* p = runData(at, bytes);
+      at += (bytes + 1) / 2 * 2;
+      TPixel* d = paint(x, y, n);
+      for (int k = 0; k < n; ++k) d[k] = palette[bitCount == 8 ? p[k] : (k % 2 == 0 ? p[k / 2] >> 4 : p[k / 2] & 0x0F)];
+      x += n;
+    }
+  }
+  return std::min(at, r.size);
 }
 
 }  // namespace
@@ -118,7 +179,9 @@ DibResult DecodeDib(const DibSource& src, TBitmap& out) {
   if (width <= 0 || height <= 0) Invalid("Bitmap image is not valid");
   if (width * height > MaxFullDecodePixels) Invalid("Bitmap image is too large");
   const bool bitfields = compression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32);
-  if (compression != BI_RGB && !bitfields) Invalid("Bitmap compression is not supported");
+  const bool rle = !src.halfHeight && ((compression == BI_RLE8 && bitCount == 8) ||
+                                       (compression == BI_RLE4 && bitCount == 4));
+  if (compression != BI_RGB && !bitfields && !rle) Invalid("Bitmap compression is not supported");
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
     Invalid("Bitmap image is not valid");
 
@@ -145,6 +208,12 @@ DibResult DecodeDib(const DibSource& src, TBitmap& out) {
     at += count * paletteEntry;
   }
   const size_t bits = src.bits ? src.bits : at;
+  if (rle) {
+    out.SetSize(static_cast<int>(width), static_cast<int>(height));
+    result.bitsEnd = DecodeRle(r, bits, bitCount, palette, result.bottomUp, out);
+    out.SetPixelFormat(FormatOf(bitCount));
+    return result;
+  }
   const size_t stride = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
   r.Need(bits, stride * static_cast<size_t>(height));
   result.bitsEnd = bits + stride * static_cast<size_t>(height);

@@ -1,5 +1,6 @@
 // JPEG through libjpeg; errors return through setjmp instead of ending the process.
 #include <algorithm>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include "platform/core/SysUtils.h"
 #include "platform/graphics/Dib.h"
 #include "platform/graphics/Picture.h"
 
@@ -40,6 +42,36 @@ void OnMessage(j_common_ptr info, int level) {
   if (level < 0 && err->base.msg_code == JWRN_JPEG_EOF) OnError(info);
 }
 
+// libjpeg's progress calls, which come after every row of blocks it reads
+// and every row it puts out: the breather's turns, one a slice of work.
+struct Breaks {
+  jpeg_progress_mgr base;
+  const TDecodeBreather* breather;
+  std::chrono::steady_clock::time_point due;
+  bool stopped = false;
+};
+
+// Plain data only in this frame and the ones below it: it may jump back
+// over them. The breather's own call ends before the jump.
+bool BreatherStops(Breaks& breaks) {
+  try {
+    return (*breaks.breather)();
+  } catch (...) {
+    return true;  // nothing may leave through libjpeg's frames
+  }
+}
+
+void OnProgress(j_common_ptr info) {
+  auto* breaks = reinterpret_cast<Breaks*>(info->progress);
+  const auto now = std::chrono::steady_clock::now();
+  if (now < breaks->due) return;
+  if (BreatherStops(*breaks)) {
+    breaks->stopped = true;
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+  }
+  breaks->due = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDecodeSliceMs);
+}
+
 void CmykToPixels(const uint8_t* cmyk, TPixel* out, int width, bool adobe) {
   for (int x = 0; x < width; ++x) {
     uint32_t c = cmyk[4 * x], m = cmyk[4 * x + 1], y = cmyk[4 * x + 2], k = cmyk[4 * x + 3];
@@ -65,7 +97,7 @@ unsigned ScaleNumerator(unsigned width, unsigned height, const TSize& drawn) {
 // read. Only plain data lives in this frame, so the jump back from libjpeg
 // skips no destructor; drawSize is called outside it.
 bool Decode(const std::string& bytes, TBitmap& out, std::vector<uint8_t>& cmykRow, char* message,
-            const TDrawSize* drawSize) {
+            const TDrawSize* drawSize, Breaks* breaks) {
   jpeg_decompress_struct info;
   ErrorManager err;
   info.err = jpeg_std_error(&err.base);
@@ -78,6 +110,10 @@ bool Decode(const std::string& bytes, TBitmap& out, std::vector<uint8_t>& cmykRo
     return false;
   }
   jpeg_create_decompress(&info);
+  if (breaks) {
+    breaks->base.progress_monitor = OnProgress;
+    info.progress = &breaks->base;
+  }
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   info.mem->max_memory_to_use = kMaxDecoderMemory;
   jpeg_read_header(&info, TRUE);
@@ -112,12 +148,17 @@ bool Decode(const std::string& bytes, TBitmap& out, std::vector<uint8_t>& cmykRo
 
 void TJPEGImage::LoadFromBytes(const std::string& bytes) { LoadFromBytesFor(bytes, nullptr); }
 
-void TJPEGImage::LoadFromBytesFor(const std::string& bytes, const TDrawSize& drawSize) {
+void TJPEGImage::LoadFromBytesFor(const std::string& bytes, const TDrawSize& drawSize,
+                                  const TDecodeBreather& breather) {
   TBitmap decoded;
   std::vector<uint8_t> cmykRow;
   char message[JMSG_LENGTH_MAX] = {};
-  if (bytes.empty() || !Decode(bytes, decoded, cmykRow, message, &drawSize))
+  // The first turn comes at the first progress call, the others a slice apart.
+  Breaks breaks{{}, &breather, std::chrono::steady_clock::time_point::min()};
+  if (bytes.empty() || !Decode(bytes, decoded, cmykRow, message, &drawSize, breather ? &breaks : nullptr)) {
+    if (breaks.stopped) throw EAbort("Operation aborted");
     graphics_detail::Invalid(std::string("JPEG error: ") + (message[0] ? message : "empty file"));
+  }
   // Pictures decoded from files are 24-bit: the fourth byte is zero.
   for (int y = 0; y < decoded.Height(); ++y) {
     TPixel* row = decoded.ScanLine(y);

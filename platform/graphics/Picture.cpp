@@ -21,7 +21,8 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::unique_ptr<TGraphic> LoadGraphic(const std::string& fileName, const TDrawSize& drawSize) {
+std::unique_ptr<TGraphic> LoadGraphic(const std::string& fileName, const TDrawSize& drawSize,
+                                      const TDecodeBreather& breather) {
   const std::string ext = ExtensionOf(fileName);
   const std::string kind = Lower(ext);
   std::unique_ptr<TDecodedGraphic> decoded;
@@ -39,7 +40,7 @@ std::unique_ptr<TGraphic> LoadGraphic(const std::string& fileName, const TDrawSi
     decoded = std::make_unique<TIcon>();
   else
     throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
-  decoded->LoadFromFile(fileName, drawSize);
+  decoded->LoadFromFile(fileName, drawSize, breather);
   return decoded;
 }
 
@@ -59,22 +60,23 @@ std::unique_ptr<TBitmap> ToBitmap(const TGraphic& graphic) {
 
 void TDecodedGraphic::Draw(TCanvas& canvas, const TRect& rect) const { bitmap_.Draw(canvas, rect); }
 
-void TDecodedGraphic::LoadFromBytesFor(const std::string& bytes, const TDrawSize& drawSize) {
+void TDecodedGraphic::LoadFromBytesFor(const std::string& bytes, const TDrawSize& drawSize, const TDecodeBreather&) {
   LoadFromBytes(bytes);
   if (drawSize) drawSize(Width(), Height());
 }
 
-void TDecodedGraphic::LoadFromFile(const std::string& fileName, const TDrawSize& drawSize) {
+void TDecodedGraphic::LoadFromFile(const std::string& fileName, const TDrawSize& drawSize,
+                                   const TDecodeBreather& breather) {
   const std::string bytes = graphics_detail::ReadPictureFile(fileName);
-  if (drawSize)
-    LoadFromBytesFor(bytes, drawSize);
+  if (drawSize || breather)
+    LoadFromBytesFor(bytes, drawSize, breather);
   else
     LoadFromBytes(bytes);
 }
 
-void TPicture::LoadFromFile(const std::string& fileName, const TDrawSize& drawSize) {
+void TPicture::LoadFromFile(const std::string& fileName, const TDrawSize& drawSize, const TDecodeBreather& breather) {
   // The old graphic stays until the new one has loaded.
-  SetGraphic(LoadGraphic(fileName, drawSize));
+  SetGraphic(LoadGraphic(fileName, drawSize, breather));
 }
 
 void TPicture::Assign(const TPicture* source) {

@@ -13,6 +13,13 @@
 // screen; the others decode in full. Called once, with the full size.
 using TDrawSize = std::function<TSize(int Width, int Height)>;
 
+// Called while a picture decodes, at the start and then after every slice of
+// about kDecodeSliceMs of its work, so that the caller may look at its input
+// meanwhile; true stops the decoding with EAbort. Only the JPEG reader, whose
+// pictures may be far larger than the others', takes it.
+using TDecodeBreather = std::function<bool()>;
+constexpr int kDecodeSliceMs = 20;
+
 // Every decoded picture keeps its pixels as a bitmap.
 class TDecodedGraphic : public TBitmapGraphic {
  public:
@@ -22,9 +29,12 @@ class TDecodedGraphic : public TBitmapGraphic {
   const TBitmap& AsBitmap() const override { return bitmap_; }
   // Decodes the file's bytes; raises EInvalidGraphic on a damaged file.
   virtual void LoadFromBytes(const std::string& bytes) = 0;
-  // As LoadFromBytes, at the scale that drawSize asks for where the reader has one.
-  virtual void LoadFromBytesFor(const std::string& bytes, const TDrawSize& drawSize);
-  void LoadFromFile(const std::string& fileName, const TDrawSize& drawSize = nullptr);
+  // As LoadFromBytes, at the scale that drawSize asks for where the reader
+  // has one, handing over to breather between slices where it takes one.
+  virtual void LoadFromBytesFor(const std::string& bytes, const TDrawSize& drawSize,
+                                const TDecodeBreather& breather = nullptr);
+  void LoadFromFile(const std::string& fileName, const TDrawSize& drawSize = nullptr,
+                    const TDecodeBreather& breather = nullptr);
 
  protected:
   TBitmap bitmap_;
@@ -33,7 +43,8 @@ class TDecodedGraphic : public TBitmapGraphic {
 class TJPEGImage : public TDecodedGraphic {
  public:
   void LoadFromBytes(const std::string& bytes) override;
-  void LoadFromBytesFor(const std::string& bytes, const TDrawSize& drawSize) override;
+  void LoadFromBytesFor(const std::string& bytes, const TDrawSize& drawSize,
+                        const TDecodeBreather& breather = nullptr) override;
   std::unique_ptr<TGraphic> Clone() const override;
 };
 
@@ -53,7 +64,8 @@ class TIcon : public TDecodedGraphic {
   std::unique_ptr<TGraphic> Clone() const override;
 };
 
-// A .bmp reader (1, 4, 8, 24 and 32 bits, bottom-up and top-down) into a bitmap.
+// A .bmp reader (1, 4, 8, 16, 24 and 32 bits, bottom-up and top-down, 8 and 4
+// bits also run-length compressed) into a bitmap.
 void LoadBitmapFromBytes(TBitmap& bitmap, const std::string& bytes);
 void LoadBitmapFromFile(TBitmap& bitmap, const std::string& fileName);
 void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName);  // 24-bit .bmp
@@ -71,8 +83,10 @@ class TPicture : public TObject {
   TPicture& operator=(const TPicture&) = delete;
 
   // By extension, case-insensitive; any other raises EInvalidGraphic
-  // "Unknown picture file extension (.ext)". drawSize: see TDrawSize.
-  void LoadFromFile(const std::string& fileName, const TDrawSize& drawSize = nullptr);
+  // "Unknown picture file extension (.ext)". drawSize, breather: see
+  // TDrawSize, TDecodeBreather.
+  void LoadFromFile(const std::string& fileName, const TDrawSize& drawSize = nullptr,
+                    const TDecodeBreather& breather = nullptr);
   void Assign(const TPicture* source);  // null clears
   void Assign(const TGraphic* source);  // a copy
   void SetGraphic(std::unique_ptr<TGraphic> graphic);

@@ -154,4 +154,20 @@ TEST_F(FixConfigPathsTest, AHugeNumberIsBounded) {
   EXPECT_EQ(out.find("Item" + std::to_string(MaxListItems) + "="), std::string::npos);
 }
 
+// A settings file with a byte order mark is fixed up as the same file without
+// one: its paths are prefixed once, and it is written back as the plain text read.
+TEST_F(FixConfigPathsTest, AFileWithAByteOrderMarkIsFixedUpAsItsText) {
+  const std::string plain = Fix(kUnpacked, 1);
+  const std::string text = kUnpacked;
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (char c : text) {
+    le += c, le += '\0';
+    be += '\0', be += c;
+  }
+  for (const std::string& marked : {"\xEF\xBB\xBF" + text, le, be}) {
+    EXPECT_EQ(Fix(marked, 1), plain) << marked.substr(0, 2);
+    EXPECT_EQ(ReadIniString("Media", "Item0", file), DataFolder + "a.jpg");
+  }
+}
+
 }  // namespace

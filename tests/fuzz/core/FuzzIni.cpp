@@ -1,14 +1,17 @@
-// The INI reader and writer on arbitrary text: no crash, and a value just
-// written reads back.
+// The INI reader and writer on arbitrary text, as a file's bytes are read
+// (after a byte order mark, the text it announces): no crash, and a value
+// just written reads back.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/core/IniFiles.h"
 #include "platform/core/Strings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string read = TextFromFileBytes(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string_view text = read;
   const auto sections = ini_text::SectionNames(text);
   const std::string section = sections.empty() ? std::string("Options") : sections.front();
   for (const auto& key : ini_text::KeyNames(text, section)) {

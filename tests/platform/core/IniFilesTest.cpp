@@ -96,6 +96,65 @@ TEST_F(IniFileTest, WritingKeepsOtherLinesAndAddsWhereNeeded) {
   EXPECT_EQ(ReadText(dir.File("new.ini")), "[S]\r\nK=V\r\n");
 }
 
+// Windows' editors start a settings file with a byte order mark: its options
+// and items are read as the text the mark announces, in the code page of
+// the other texts when every character fits there, else as UTF-8.
+TEST_F(IniFileTest, AFileWithAByteOrderMarkIsReadAsTheTextItAnnounces) {
+  const std::u16string western = u"[Options]\r\nI_EdtTime=7\r\n[Media]\r\nNumber=1\r\nItem0=C:\\m\\caf\u00e9.jpg\r\n"
+                                 u"ItemCaption0=\u20ac 5\r\n";
+  const std::u16string eastern = u"[Options]\r\nI_EdtTime=7\r\n[Media]\r\nNumber=1\r\nItem0=C:\\m\\\u4f60.jpg\r\n"
+                                 u"ItemCaption0=caf\u00e9 \U0001F600\r\n";
+  const auto utf16 = [](const std::u16string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t u : text) {
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      bytes += bigEndian ? hi : lo;
+      bytes += bigEndian ? lo : hi;
+    }
+    return bytes;
+  };
+  const std::string westernUtf8 = "[Options]\r\nI_EdtTime=7\r\n[Media]\r\nNumber=1\r\nItem0=C:\\m\\caf\xC3\xA9.jpg\r\n"
+                                  "ItemCaption0=\xE2\x82\xAC 5\r\n";
+  struct Case {
+    const char* kind;
+    std::string bytes;
+    const char* codePage;
+    std::string item, caption;
+  };
+  const Case cases[] = {
+      {"no mark, bytes as they are", westernUtf8, nullptr, "C:\\m\\caf\xC3\xA9.jpg", "\xE2\x82\xAC 5"},
+      {"UTF-8", "\xEF\xBB\xBF" + westernUtf8, nullptr, "C:\\m\\caf\xE9.jpg", "\x80 5"},
+      {"UTF-16 LE", utf16(western, false), nullptr, "C:\\m\\caf\xE9.jpg", "\x80 5"},
+      {"UTF-16 BE", utf16(western, true), nullptr, "C:\\m\\caf\xE9.jpg", "\x80 5"},
+      {"UTF-16 LE beyond Windows-1252", utf16(eastern, false), nullptr, "C:\\m\\\xE4\xBD\xA0.jpg",
+       "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+      {"UTF-16 BE in GBK", utf16(eastern.substr(0, eastern.find(u"ItemCaption0")), true), "GBK", "C:\\m\\\xC4\xE3.jpg", ""},
+  };
+  for (const Case& c : cases) {
+    if (c.codePage) setenv("DROWSEL_CODEPAGE", c.codePage, 1);
+    WriteText(file, c.bytes);
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadInteger("Options", "I_EdtTime", 0), 7) << c.kind;
+    EXPECT_EQ(ini.ReadInteger("Media", "Number", 0), 1) << c.kind;
+    EXPECT_EQ(ini.ReadString("Media", "Item0", ""), c.item) << c.kind;
+    EXPECT_EQ(ini.ReadString("Media", "ItemCaption0", ""), c.caption) << c.kind;
+    TStringList lines;
+    lines.LoadFromFile(file);
+    ASSERT_GE(lines.Count(), 5) << c.kind;
+    EXPECT_EQ(lines[0], "[Options]") << c.kind;
+    EXPECT_EQ(lines[4], "Item0=" + c.item) << c.kind;
+    // A write stores the text as read, without the mark: read again, nothing has changed.
+    ini.WriteString("IsEdit", "Flag", "1");
+    const std::string written = ReadText(file);
+    EXPECT_EQ(written.substr(0, 11), "[Options]\r\n") << c.kind;
+    TIniFile again(file);
+    EXPECT_EQ(again.ReadString("Media", "Item0", ""), c.item) << c.kind;
+    EXPECT_EQ(again.ReadString("Media", "ItemCaption0", ""), c.caption) << c.kind;
+    EXPECT_EQ(again.ReadInteger("IsEdit", "Flag", 0), 1) << c.kind;
+    unsetenv("DROWSEL_CODEPAGE");
+  }
+}
+
 TEST_F(IniFileTest, AFileThatCannotBeWrittenRaisesUnableToWrite) {
   for (const std::string& path : {std::string("/dev/full"), dir.File("no/such/folder.ini")}) {
     TIniFile ini(path);

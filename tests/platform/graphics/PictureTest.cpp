@@ -36,6 +36,7 @@ struct BmpLayout {
   std::vector<uint32_t> masks;    // BI_BITFIELDS
   std::vector<uint32_t> palette;  // 0x00RRGGBB
   std::vector<std::vector<uint8_t>> rows;  // raw bytes of each row, top-down, without padding
+  Bytes bits = {};                         // the pixel data as they are, in place of rows (run-length compressed)
 };
 
 Bytes MakeBmp(const BmpLayout& s) {
@@ -47,7 +48,8 @@ Bytes MakeBmp(const BmpLayout& s) {
   Put16(dib, 1);
   Put16(dib, static_cast<uint32_t>(s.bitCount));
   Put32(dib, s.compression);
-  Put32(dib, static_cast<uint32_t>(stride * s.height));
+  const size_t imageSize = s.bits.empty() ? stride * s.height : s.bits.size();
+  Put32(dib, static_cast<uint32_t>(imageSize));
   Put32(dib, 0);
   Put32(dib, 0);
   Put32(dib, static_cast<uint32_t>(s.palette.size()));
@@ -55,10 +57,11 @@ Bytes MakeBmp(const BmpLayout& s) {
   for (uint32_t m : s.masks) Put32(dib, m);
   for (uint32_t c : s.palette) Put32(dib, c);
   Bytes file = "BM";
-  Put32(file, static_cast<uint32_t>(14 + dib.size() + stride * s.height));
+  Put32(file, static_cast<uint32_t>(14 + dib.size() + imageSize));
   Put32(file, 0);
   Put32(file, static_cast<uint32_t>(14 + dib.size()));
   file += dib;
+  if (!s.bits.empty()) return file + s.bits;
   for (int i = 0; i < s.height; ++i) {
     const auto& row = s.rows[static_cast<size_t>(s.topDown ? i : s.height - 1 - i)];
     Bytes padded(row.begin(), row.end());
@@ -90,7 +93,7 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-Bytes MakeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool grey = false) {
+Bytes MakeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool grey = false, bool progressive = false) {
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -104,6 +107,7 @@ Bytes MakeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool grey = false)
   info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 95, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
   for (int x = 0; x < w; ++x) {
@@ -240,6 +244,82 @@ TEST(BmpReader, RejectsDamagedAndAbsurdFiles) {
   }
 }
 
+constexpr uint32_t kRle8 = 1, kRle4 = 2;
+// Index 0 is what no run paints; the others each stand out.
+const std::vector<uint32_t> kRlePalette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+// Run-length compressed files, rows of the file's first row first (the bottom one).
+TEST(BmpReader, DecodesRunLengthCompressedPixels) {
+  struct Case {
+    const char* name;
+    BmpLayout layout;
+    std::vector<std::string> expected;  // palette indexes, top row first
+  };
+  const auto rle = [](int w, int h, int bitCount, const Bytes& bits, bool topDown = false) {
+    return BmpLayout{w, h, bitCount, topDown, bitCount == 8 ? kRle8 : kRle4, {}, kRlePalette, {}, bits};
+  };
+  const std::vector<Case> cases = {
+      {"8: runs, end of row, end of picture", rle(4, 2, 8, Bytes("\x02\x01\x02\x02\x00\x00\x04\x03\x00\x01", 10)),
+       {"3333", "1122"}},
+      {"8: absolute runs, odd one padded", rle(4, 2, 8, Bytes("\x00\x03\x01\x02\x03\x00\x01\x04\x00\x00"
+                                                                "\x00\x04\x04\x03\x02\x01\x00\x01", 18)),
+       {"4321", "1234"}},
+      {"8: a delta skips pixels", rle(4, 2, 8, Bytes("\x01\x01\x00\x02\x02\x01\x01\x02\x00\x01", 10)),
+       {"0002", "1000"}},
+      {"8: an early end", rle(4, 2, 8, Bytes("\x02\x03\x00\x01", 4)), {"0000", "3300"}},
+      {"8: data that end without an end code", rle(4, 2, 8, Bytes("\x04\x01", 2)), {"0000", "1111"}},
+      {"8: top-down", rle(4, 2, 8, Bytes("\x04\x01\x00\x00\x04\x02\x00\x01", 8), true), {"1111", "2222"}},
+      {"4: a run alternates two indexes", rle(5, 2, 4, Bytes("\x05\x12\x00\x00\x03\x34\x00\x01", 8)),
+       {"34300", "12121"}},
+      {"4: absolute runs, padded to a word", rle(5, 2, 4, Bytes("\x00\x05\x12\x34\x10\x00\x00\x00"
+                                                                 "\x00\x03\x43\x20\x00\x01", 14)),
+       {"43200", "12341"}},
+  };
+  for (const Case& c : cases) {
+    TBitmap b;
+    LoadBitmapFromBytes(b, MakeBmp(c.layout));
+    ASSERT_EQ(b.Width(), c.layout.width) << c.name;
+    ASSERT_EQ(b.Height(), c.layout.height) << c.name;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x)
+        EXPECT_EQ(b.ScanLine(y)[x], kRlePalette[static_cast<size_t>(c.expected[y][x] - '0')])
+            << c.name << " at " << x << "," << y;
+  }
+}
+
+TEST(BmpReader, RefusesRunsThatPassTheirRowThePictureOrTheData) {
+  struct Case {
+    const char* name;
+    int bitCount;
+    uint32_t compression;
+    Bytes bits;
+  };
+  const Case cases[] = {
+      {"a run past its row", 8, kRle8, Bytes("\x05\x01\x00\x01", 4)},
+      {"an absolute run past its row", 8, kRle8, Bytes("\x00\x05\x01\x02\x03\x04\x05\x00\x00\x01", 10)},
+      {"4 bits: a run past its row", 4, kRle4, Bytes("\x05\x11\x00\x01", 4)},
+      {"a run past the last row", 8, kRle8, Bytes("\x04\x01\x00\x00\x04\x01\x00\x00\x01\x01\x00\x01", 12)},
+      {"a delta past its row", 8, kRle8, Bytes("\x00\x02\x05\x00\x00\x01", 6)},
+      {"a delta past the last row", 8, kRle8, Bytes("\x00\x02\x00\x03\x00\x01", 6)},
+      {"an absolute run cut short", 8, kRle8, Bytes("\x00\x04\x01\x02", 4)},
+      {"4 bits: an absolute run cut short", 4, kRle4, Bytes("\x00\x06\x12\x34", 4)},
+      {"a delta cut short", 8, kRle8, Bytes("\x00\x02\x01", 3)},
+      {"8-bit runs at 4 bits", 4, kRle8, Bytes("\x04\x01\x00\x01", 4)},
+      {"4-bit runs at 8 bits", 8, kRle4, Bytes("\x04\x11\x00\x01", 4)},
+      {"8-bit runs at 24 bits", 24, kRle8, Bytes("\x04\x01\x00\x01", 4)},
+  };
+  for (const Case& c : cases) {
+    TBitmap b(3, 3);
+    try {
+      LoadBitmapFromBytes(b, MakeBmp({4, 2, c.bitCount, false, c.compression, {}, kRlePalette, {}, c.bits}));
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_FALSE(e.Message().empty()) << c.name;
+    }
+    EXPECT_EQ(b.Width(), 3) << c.name;  // left as it was
+  }
+}
+
 TEST(BmpReader, SavesAndReadsBack24Bits) {
   TempDir dir;
   TBitmap b(3, 2);
@@ -311,6 +391,41 @@ TEST(JpegReader, DecodesNoMoreThanTheDrawnSizeNeeds) {
     EXPECT_EQ(jpeg.Width(), c.decoded.cx) << c.drawn.cx << "x" << c.drawn.cy;
     EXPECT_EQ(jpeg.Height(), c.decoded.cy) << c.drawn.cx << "x" << c.drawn.cy;
     EXPECT_GT(jpeg.AsBitmap().ScanLine(jpeg.Height() / 2)[jpeg.Width() / 2] >> 16 & 0xFF, 240u);
+  }
+}
+
+// A large picture's decoding hands over to the caller between slices of its
+// work (the show looks at its exit input there), from the first slice on:
+// so even a picture that decodes at once sees it once. True stops it.
+TEST(JpegReader, HandsOverBetweenSlicesAndStopsWhenTheCallerSays) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"sequential", MakeJpeg(64, 48, 255, 0, 0)},
+      {"progressive", MakeJpeg(64, 48, 255, 0, 0, false, true)},
+  };
+  for (const Case& c : cases) {
+    TJPEGImage jpeg;
+    int turns = 0;
+    jpeg.LoadFromBytesFor(c.bytes, nullptr, [&] { return ++turns, false; });
+    EXPECT_GE(turns, 1) << c.name;
+    ASSERT_EQ(jpeg.Width(), 64) << c.name;
+    EXPECT_GT(jpeg.AsBitmap().ScanLine(24)[32] >> 16 & 0xFF, 240u) << c.name;
+
+    TPicture picture;
+    picture.LoadFromFile(dir.File("old.jpg", MakeJpeg(5, 3, 0, 0, 255)));
+    turns = 0;
+    EXPECT_THROW(picture.LoadFromFile(dir.File(std::string(c.name) + ".jpg", c.bytes), nullptr,
+                                      [&] { return ++turns, true; }),
+                 EAbort)
+        << c.name;
+    EXPECT_EQ(turns, 1) << c.name;
+    EXPECT_EQ(picture.Width(), 5) << c.name << ": the old picture stays";
+    EXPECT_THROW(jpeg.LoadFromBytesFor(c.bytes, nullptr, [] () -> bool { throw std::runtime_error("x"); }), EAbort)
+        << c.name << ": a breather that fails stops the decoding";
   }
 }
 

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "player/MainUnit.h"
@@ -178,6 +179,32 @@ TEST_F(ShowMedia, MoviesThatCannotBePlayedAreReportedAndPassOn) {
   ASSERT_TRUE(PumpUntil([&] { return FrmMain->MediaIndex == 4; }, kSlowMs));
   EXPECT_GE(boxes.size(), 2u);
   EXPECT_LE(boxes.size(), 3u);  // what can be read of the truncated clip plays
+}
+
+// Files written on Windows may differ in letter case from the names the
+// settings give them: a picture is found as a clip and a track are.
+TEST_F(ShowMedia, AnItemNamedInAnotherLetterCaseIsFoundForEveryKind) {
+  WritePicture("Red.BMP", 40, 30, 0xFF0000);
+  std::filesystem::copy_file(clips_ + "movie.avi", Folder() + "Movie.AVI");
+  std::filesystem::copy_file(clips_ + "a.wav", Folder() + "Tone.Wav");
+  struct Case {
+    const char* kind;
+    std::vector<std::string> media, music;
+    std::function<bool()> found;
+  };
+  const Case cases[] = {
+      {"picture", {Folder() + "rED.bmp"}, {}, [] { return !FrmMain->Image_Show->Empty(); }},
+      {"clip", {Folder() + "movie.avi"}, {}, [] { return FrmMain->MediaPlayer1->DeviceID() != 0; }},
+      {"music", {Folder() + "rED.bmp"}, {Folder() + "TONE.WAV"},
+       [] { return FrmMain->MediaPlayer_Music->DeviceID() != 0; }},
+  };
+  for (const Case& c : cases) {
+    Start(Config(c.media, c.music));
+    EXPECT_TRUE(PumpUntil(c.found, kSlowMs)) << c.kind;
+    EXPECT_TRUE(boxes.empty()) << c.kind << ": " << (boxes.empty() ? "" : boxes.front());
+    boxes.clear();
+    Application->Shutdown();
+  }
 }
 
 TEST_F(ShowMedia, EndingTheShowWhileAMovieAndMusicPlayJoinsBothThreads) {

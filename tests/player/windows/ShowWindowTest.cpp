@@ -8,6 +8,7 @@
 #include "player/ShowUnit.h"
 #include "tests/platform/core/NonRegularFiles.h"
 #include "tests/player/windows/ShowFixture.h"
+#include "tools/jpeg/JpegWriter.h"
 
 namespace {
 
@@ -219,6 +220,50 @@ TEST_F(ShowWindow, ConfiguredInputClosesTheShowAndOtherInputDoesNot) {
   FrmMain->AppMessage(msg, handled);
   EXPECT_FALSE(handled);
   EXPECT_FALSE(FrmMain->Visible());
+}
+
+// A picture's decoding hands over to the message loop between its slices,
+// from the first one on: an exit input that waits there ends the decoding,
+// silently, and the show; the picture on the screen stays as it was.
+TEST_F(ShowWindow, TheExitInputEndsTheShowWhileAPictureDecodes) {
+  Start(TwoPictures(WritePicture("red.bmp", 40, 30, kRed)));
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+  const std::string jpeg = Folder() + "large.jpg";
+  ASSERT_TRUE(WriteJpegFile(jpeg, {320, 240, true}));
+  PostMessage(FrmMain->Handle(), WM_KEYDOWN, 0, 0);
+  try {
+    FrmMain->ShowImage(jpeg, Folder(), "large");
+    ADD_FAILURE() << "the picture decoded past the exit input";
+  } catch (const EAbort& e) {
+    Application->HandleException(e);
+  }
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(FrmMain->Visible());
+  EXPECT_EQ(PictureAt(Screen->Width() / 2, Screen->Height() / 2), kRed);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The message loop runs between the slices of a decoding: a dwell that ends
+// there starts no other item over the one being made.
+TEST_F(ShowWindow, NoOtherItemStartsWhileAPictureDecodes) {
+  Start(TwoPictures(WritePicture("red.bmp", 40, 30, kRed)));
+  ASSERT_TRUE(PumpUntil([&] { return ShowsItem(0); }));
+  // Work enough for several slices on any machine.
+  const std::string jpeg = Folder() + "large.jpg";
+  ASSERT_TRUE(WriteJpegFile(jpeg, {4096, 4096, true}));
+  const TMessageEvent watch = Application->OnMessage;
+  int dwellEnds = 0;
+  Application->OnMessage = [&](MSG& Msg, bool& Handled) {
+    if (Msg.message == WM_TIMER && Msg.hwnd == FrmMain->Timer1->Handle()) ++dwellEnds;
+    watch(Msg, Handled);
+  };
+  FrmMain->Timer1->SetInterval(1);
+  FrmMain->Timer1->SetEnabled(true);
+  FrmMain->ShowImage(jpeg, Folder(), "large");
+  Application->OnMessage = watch;
+  EXPECT_GT(dwellEnds, 0);
+  EXPECT_EQ(FrmMain->MediaIndex, 0);
+  EXPECT_EQ(FrmMain->LblCaption->Caption(), "large");
 }
 
 TEST_F(ShowWindow, EndingTheShowJoinsItsThreadAndShowsTheCursorAgain) {
