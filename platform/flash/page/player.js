@@ -73,10 +73,9 @@ function drowselUnload() {
   }
 }
 
-// The whole stage shows: the movie fits it; else the player holds a part
-// of the stage and the movie keeps its own scale, centred. A movie that
-// cannot sound plays without an audio output.
-function drowselLoad(load, address, options, fitsWhole, maySound) {
+// The movie is drawn at the scale given, whatever part of it the player
+// holds. A movie that cannot sound plays without an audio output.
+function drowselLoad(load, address, options, scale, maySound) {
   drowselUnload();
   drowselLoading = load;
   drowselSound = maySound;
@@ -84,7 +83,8 @@ function drowselLoad(load, address, options, fitsWhole, maySound) {
   request.open("GET", address);
   request.responseType = "arraybuffer";
   request.onload = () => {
-    if (drowselLoading !== load || !request.response) return;
+    const movie = request.response;
+    if (drowselLoading !== load || !movie) return;
     const player = window.RufflePlayer.newest().createPlayer();
     player.onFSCommand = (command, args) => {
       if (command === "drowsel_frame") console.log("drowsel:frame:" + load + ":" + args);
@@ -93,8 +93,7 @@ function drowselLoad(load, address, options, fitsWhole, maySound) {
     drowselLay(player);
     document.body.appendChild(player);
     drowselPlayer = player;
-    const scale = { scale: fitsWhole ? "showAll" : "noScale" };
-    player.load(Object.assign({}, drowselOptions, options, scale, { data: new Uint8Array(request.response) })).catch(() => {});
+    player.load(Object.assign({}, drowselOptions, options, { scale: scale, data: new Uint8Array(movie) })).catch(() => {});
   };
   request.send();
 }
