@@ -307,19 +307,25 @@ class ChildOverlay : public QWidget {
   QImage coverage_;  // null: nothing to draw
 };
 
-// A stage of up to this many pixels is drawn whole, however little of it
-// can be seen, so that what is seen is what the whole stage shows there.
-constexpr long long kWholeStagePixels = 4LL * 1920 * 1080;
+// A stage no larger than the largest screen is drawn whole, however little
+// of it can be seen, so that what is seen is what the whole stage shows
+// there; it costs no more than a movie on the whole screen.
+long long WholeStagePixels() {
+  long long most = 0;
+  for (const QScreen* screen : QGuiApplication::screens())
+    most = std::max(most, static_cast<long long>(screen->geometry().width()) * screen->geometry().height());
+  return most;
+}
 
 bool DrawnWhole(const QSize& stage) {
-  return static_cast<long long>(stage.width()) * stage.height() <= kWholeStagePixels;
+  return static_cast<long long>(stage.width()) * stage.height() <= WholeStagePixels();
 }
 
 // Where the Ruffle element lies in the control. A stage drawn whole is the
 // element, the movie fitted to it. A larger one (a movie at its own frame
 // size) has the movie at its own scale, centred on the stage: the element is
 // the smallest part of the stage centred there that holds what is seen, or,
-// beyond the pixels of a stage drawn whole, what is seen with the movie centred on it.
+// when that is larger than a stage drawn whole, what is seen with the movie centred on it.
 QRect PlayerPlace(const QSize& stage, const QRect& shown) {
   const QRect whole(QPoint(0, 0), stage);
   if (DrawnWhole(stage)) return whole;
@@ -331,7 +337,7 @@ QRect PlayerPlace(const QSize& stage, const QRect& shown) {
   };
   const auto [x, w] = centred(stage.width(), shown.left(), shown.left() + shown.width());
   const auto [y, h] = centred(stage.height(), shown.top(), shown.top() + shown.height());
-  if (static_cast<long long>(w) * h > kWholeStagePixels) return shown;
+  if (static_cast<long long>(w) * h > WholeStagePixels()) return shown;
   return QRect(x, y, w, h);
 }
 
