@@ -74,13 +74,20 @@ xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     ps -e -o pid=,ppid= | awk -v root="$1" "{ parent[\$1] = \$2 }
       END { for (p in parent) { q = p; while (q != \"\" && q != root && q > 1) q = parent[q]; if (q == root) print p } }"
   }
-  ticks() { awk "{ print \$14 + \$15 }" "/proc/$1/stat" 2>/dev/null || echo 0; }
+  # The fields of /proc/PID/stat after the name, which may hold blanks: from the state (field 3) on.
+  stat_after_name() { sed -n "s/^.*) //p" "/proc/$1/stat" 2>/dev/null; }
+  ticks() {  # user and system time, fields 14 and 15
+    local rest
+    rest=$(stat_after_name "$1")
+    [ -n "$rest" ] || { echo 0; return; }
+    awk "{ print \$12 + \$13 }" <<<"$rest"
+  }
   kind() {  # main, renderer or other: the renderers are what the zygote forks
     local type parent
     [ "$1" = "$2" ] && { echo main; return; }
     # chromium writes its arguments back as one line, the engine as they came
     type=$(tr "\0" " " <"/proc/$1/cmdline" 2>/dev/null | grep -o -- "--type=[a-z-]*" | head -n 1 | sed "s/^--type=//")
-    parent=$(awk "{ print \$4 }" "/proc/$1/stat" 2>/dev/null)
+    parent=$(stat_after_name "$1" | awk "{ print \$2 }")
     if [ "$type" = renderer ] || { [ "$type" = zygote ] && tr "\0" " " <"/proc/$parent/cmdline" 2>/dev/null |
          grep -q -- "--type=zygote"; }; then echo renderer; else echo other; fi
   }

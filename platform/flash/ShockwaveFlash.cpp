@@ -308,14 +308,29 @@ class ChildOverlay : public QWidget {
   QImage coverage_;  // null: nothing to draw
 };
 
-// Where the Ruffle element lies in the control: the whole stage when all of
-// it can be seen; else the smallest part of the stage centred on the stage's
-// centre that holds what is seen, where the movie drawn at its own scale and
-// centred lies as it would on the whole stage. Never more than twice what is
-// seen each way: then what is seen, and the movie centred on it.
+// A stage no larger than the largest screen is drawn whole, however little
+// of it can be seen, so that what is seen is what the whole stage shows
+// there; it costs no more than a movie on the whole screen.
+long long WholeStagePixels() {
+  long long most = 0;
+  for (const QScreen* screen : QGuiApplication::screens())
+    most = std::max(most, static_cast<long long>(screen->geometry().width()) * screen->geometry().height());
+  return most;
+}
+
+bool DrawnWhole(const QSize& stage) {
+  return static_cast<long long>(stage.width()) * stage.height() <= WholeStagePixels();
+}
+
+// Where the Ruffle element lies in the control. A stage drawn whole is the
+// element, the movie fitted to it. A larger one (a movie at its own frame
+// size) has the movie at its own scale, centred on the stage: the element is
+// the smallest part of the stage centred there that holds what is seen, or,
+// when that is larger than a stage drawn whole, what is seen with the movie centred on it.
 QRect PlayerPlace(const QSize& stage, const QRect& shown) {
   const QRect whole(QPoint(0, 0), stage);
-  if (shown.isEmpty() || shown == whole) return shown;
+  if (DrawnWhole(stage)) return whole;
+  if (shown.isEmpty()) return shown;
   const auto centred = [](long long length, long long first, long long end) {
     const long long half2 = std::max(length - 2 * first, 2 * end - length);  // twice the half extent
     const long long from = std::max(0LL, (length - half2) / 2), to = std::min(length, (length + half2 + 1) / 2);
@@ -323,7 +338,7 @@ QRect PlayerPlace(const QSize& stage, const QRect& shown) {
   };
   const auto [x, w] = centred(stage.width(), shown.left(), shown.left() + shown.width());
   const auto [y, h] = centred(stage.height(), shown.top(), shown.top() + shown.height());
-  if (w > 2 * shown.width() || h > 2 * shown.height()) return shown;
+  if (static_cast<long long>(w) * h > WholeStagePixels()) return shown;
   return QRect(x, y, w, h);
 }
 
@@ -376,15 +391,15 @@ class FlashView : public QWidget {
   void Run(const QString& script) {
     if (pageReady_) page_->runJavaScript(script);
   }
-  // The movie to play as load, fetched by the page with the options given;
-  // one that cannot sound plays without an audio output.
+  // The movie to play as load, which Ruffle fetches from the server with
+  // the options given; one that cannot sound plays without an audio output.
   void LoadMovie(int load, TMovieBytes movie, TSwfSplice read, const QString& options, bool maySound) {
     server_->Serve(load, std::move(movie), std::move(read));
-    Run(QStringLiteral("drowselLoad(%1,'%2',%3,%4,%5)")
+    Run(QStringLiteral("drowselLoad(%1,'%2',%3,'%4',%5)")
             .arg(load)
             .arg(MovieServer::Address(load))
             .arg(options)
-            .arg(fitsWhole_ ? "true" : "false")
+            .arg(drawnWhole_ ? "showAll" : "noScale")
             .arg(maySound ? "true" : "false"));
   }
   void Unload() {
@@ -440,22 +455,23 @@ class FlashView : public QWidget {
     }
     return shown;
   }
-  // The web view and the overlay over what can be seen; the page told where the movie lies.
+  // The web view and the overlay over what can be seen; the page told where
+  // the movie lies. Where nothing can be seen the view stays as it was, as
+  // unseen there as anywhere, and the movie plays on.
   void Lay() {
     const QRect shown = ShownPart();
-    const QRect player = PlayerPlace(size(), shown);
     overlay_->setGeometry(shown);
     overlay_->raise();
-    if (!web_) return;
+    if (!web_ || shown.isEmpty()) return;
     web_->setGeometry(shown);
-    const QRect inView = player.translated(-shown.topLeft());
-    const bool fits = player == rect();
-    if (inView == inView_ && fits == fitsWhole_) return;
-    const bool refit = fits != fitsWhole_;
+    const QRect inView = PlayerPlace(size(), shown).translated(-shown.topLeft());
+    const bool whole = DrawnWhole(size());
+    if (inView == inView_ && whole == drawnWhole_) return;
+    const bool refit = whole != drawnWhole_;
     inView_ = inView;
-    fitsWhole_ = fits;
+    drawnWhole_ = whole;
     SendPlace();
-    // The movie's scale is set as it loads.
+    // The movie's scale is set as it loads: only a resize past a stage drawn whole sets it again.
     if (refit) control_.Refit();
   }
   void SendPlace() {
@@ -485,8 +501,8 @@ class FlashView : public QWidget {
   ChildOverlay* overlay_ = nullptr;
   // What can be seen changes with every ancestor's place and size too.
   TAncestorWatch ancestors_{*this, [this] { Lay(); }};
-  QRect inView_;           // the Ruffle element in the web view
-  bool fitsWhole_ = true;  // the element is the whole stage: the movie fits it
+  QRect inView_;            // the Ruffle element in the web view
+  bool drawnWhole_ = true;  // the element is the whole stage: the movie fits it
 };
 
 }  // namespace flash_detail

@@ -20,7 +20,8 @@ const drowselOptions = {
 };
 
 let drowselPlayer = null;
-let drowselLoading = -1;
+// The movie's fetch until it has come.
+let drowselRequest = null;
 // Whether the movie now loading may make a sound.
 let drowselSound = true;
 
@@ -65,26 +66,31 @@ function drowselPlace(x, y, w, h) {
   if (drowselPlayer) drowselLay(drowselPlayer);
 }
 
+// A fetch no longer wanted stops, so that no second copy of a movie comes.
 function drowselUnload() {
-  drowselLoading = -1;
+  if (drowselRequest) {
+    drowselRequest.abort();
+    drowselRequest = null;
+  }
   if (drowselPlayer) {
     drowselPlayer.remove();
     drowselPlayer = null;
   }
 }
 
-// The whole stage shows: the movie fits it; else the player holds a part
-// of the stage and the movie keeps its own scale, centred. A movie that
-// cannot sound plays without an audio output.
-function drowselLoad(load, address, options, fitsWhole, maySound) {
+// The movie is drawn at the scale given, whatever part of it the player
+// holds. A movie that cannot sound plays without an audio output.
+function drowselLoad(load, address, options, scale, maySound) {
   drowselUnload();
-  drowselLoading = load;
   drowselSound = maySound;
   const request = new XMLHttpRequest();
+  drowselRequest = request;
   request.open("GET", address);
   request.responseType = "arraybuffer";
   request.onload = () => {
-    if (drowselLoading !== load || !request.response) return;
+    const movie = request.response;
+    if (drowselRequest !== request || !movie) return;
+    drowselRequest = null;
     const player = window.RufflePlayer.newest().createPlayer();
     player.onFSCommand = (command, args) => {
       if (command === "drowsel_frame") console.log("drowsel:frame:" + load + ":" + args);
@@ -93,10 +99,29 @@ function drowselLoad(load, address, options, fitsWhole, maySound) {
     drowselLay(player);
     document.body.appendChild(player);
     drowselPlayer = player;
-    const scale = { scale: fitsWhole ? "showAll" : "noScale" };
-    player.load(Object.assign({}, drowselOptions, options, scale, { data: new Uint8Array(request.response) })).catch(() => {});
+    // Ruffle reads the buffer itself, copies it into its own memory as it
+    // loads and keeps the options it was given: the buffer is let go then.
+    player
+      .load(Object.assign({}, drowselOptions, options, { scale: scale, data: movie }))
+      .catch(() => {})
+      .finally(() => {
+        drowselLetGo(movie);
+        if (player !== drowselPlayer) drowselEnd(player);
+      });
   };
   request.send();
+}
+
+// Hands the buffer's memory to a copy that nothing holds.
+function drowselLetGo(buffer) {
+  if (buffer.byteLength > 0) structuredClone(buffer, { transfer: [buffer] });
+}
+
+// Ruffle ends a player's instance as the player leaves the page; one that
+// left while it loaded gets its instance afterwards, ended here.
+function drowselEnd(player) {
+  document.body.appendChild(player);
+  player.remove();
 }
 
 function drowselPlay() {

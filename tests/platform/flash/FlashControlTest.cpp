@@ -313,6 +313,91 @@ TEST_F(FlashControl, AStageFarLargerThanItsWindowShowsItsMiddleAtTheMoviesScaleA
   flash->SetBounds(0, 0, 480, 320);
 }
 
+// Moves of the window and of the stage, whatever share of the stage they
+// leave on the screen, neither reload the movie nor change what is seen of it.
+TEST_F(FlashControl, WhatShowsOfAMovedStageIsWhatTheWholeStageShowsThereAndTheMovieGoesOn) {
+  constexpr uint32_t kColumn = 0xC03060;
+  struct TMove {
+    int formX, formY;    // the window on the screen
+    int stageX, stageY;  // the stage in the window, from where it started
+  };
+  // The window's share on the screen: all, 60, 40, 10 %, none, a corner, all again;
+  // then the stage moved in the window, part of it out of the window.
+  const TMove moves[] = {{0, 0, 0, 0},      {0, -128, 0, 0}, {0, -192, 0, 0},    {0, -288, 0, 0},   {0, -320, 0, 0},
+                         {-400, -250, 0, 0}, {0, 0, 0, 0},    {0, 0, -300, -100}, {0, -250, 0, 150}, {0, 0, 0, 0}};
+  const struct {
+    const char* name;
+    TRect stage;        // in the window
+    int width, height;  // the movie's
+  } stages[] = {{"a stage that fills the window", Rect(0, 0, 480, 320), 200, 150},
+                {"a stage in the window's middle", Rect(120, 80, 360, 240), 200, 150},
+                {"a stage larger than the window", Rect(-160, -40, 640, 360), 400, 300},
+                {"a stage at the movie's size, larger than the window", Rect(-160, -40, 640, 360), 800, 400}};
+  for (const auto& st : stages) {
+    TSwfMovie m = Movie(3000);
+    m.Width = st.width, m.Height = st.height;
+    m.ShapeWidth = st.width / 4, m.ShapeHeight = st.height * 2 / 3, m.ShapeColor = kColumn, m.StepX = 0;
+    m.Background = 0x204080;
+    const int stageW = st.stage.Right - st.stage.Left, stageH = st.stage.Bottom - st.stage.Top;
+    form->SetBounds(0, 0, 480, 320);
+    flash->SetBounds(st.stage.Left, st.stage.Top, stageW, stageH);
+    flash->SetMovie(Write(m, std::string("still") + std::to_string(stageW) + ".swf"));
+    flash->Play();
+    ASSERT_TRUE(PumpUntil([] { return flash->CurrentFrame() >= 5; })) << st.name;
+    // What the window shows with all of it on the screen; the movie stands still.
+    TBitmap whole;
+    ASSERT_TRUE(PumpUntil([&] {
+      whole = Shot();
+      for (int y = 0; y < whole.Height(); ++y)
+        for (int x = 0; x < whole.Width(); ++x)
+          if ((PixelAt(whole, x, y) & 0xFFFFFF) == kColumn) return true;
+      return false;
+    })) << st.name << ": no column on screen";
+    PumpFor(300);
+    whole = Shot();
+    for (const TMove& mv : moves) {
+      const int before = flash->CurrentFrame();
+      bool wentBack = false;
+      const auto frameGoesOn = [&] {
+        const int now = flash->CurrentFrame();
+        wentBack = wentBack || now < before;
+        return now;
+      };
+      form->SetBounds(mv.formX, mv.formY, 480, 320);
+      flash->SetBounds(st.stage.Left + mv.stageX, st.stage.Top + mv.stageY, stageW, stageH);
+      // Each pixel of the window on the screen and on the stage, against the same place of the stage before.
+      const auto differing = [&](TBitmap& shot) {
+        int count = 0;
+        for (int y = std::max(0, -mv.formY); y < 320; ++y)
+          for (int x = std::max(0, -mv.formX); x < 480; ++x) {
+            const int sx = x - mv.stageX, sy = y - mv.stageY;
+            const bool onStage = x >= st.stage.Left + mv.stageX && x < st.stage.Left + mv.stageX + stageW &&
+                                 y >= st.stage.Top + mv.stageY && y < st.stage.Top + mv.stageY + stageH;
+            if (!onStage || sx < 0 || sy < 0 || sx >= 480 || sy >= 320) continue;
+            if ((PixelAt(shot, x, y) & 0xFFFFFF) != (PixelAt(whole, sx, sy) & 0xFFFFFF)) ++count;
+          }
+        return count;
+      };
+      int wrong = -1;
+      TBitmap shot;
+      EXPECT_TRUE(PumpUntil([&] {
+        frameGoesOn();
+        shot = Shot();
+        wrong = differing(shot);
+        return wrong == 0;
+      })) << st.name << ", window at " << mv.formX << "," << mv.formY << ", stage moved by " << mv.stageX << ","
+          << mv.stageY << ": " << wrong << " pixels differ";
+      EXPECT_TRUE(PumpUntil([&] { return frameGoesOn() >= before + 5; }))
+          << st.name << ": the movie stands at frame " << flash->CurrentFrame() << " since " << before;
+      EXPECT_FALSE(wentBack) << st.name << ", window at " << mv.formX << "," << mv.formY
+                             << ": the movie started again from frame " << before;
+    }
+  }
+  form->SetBounds(0, 0, 480, 320);
+  flash->SetBounds(0, 0, 480, 320);
+  flash->SetMovie("c:\\sym.swf");
+}
+
 TEST_F(FlashControl, TheViewFollowsWhatItsWindowShowsOfTheControl) {
   const auto largestPart = [] {
     QSize largest;
