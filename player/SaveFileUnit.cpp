@@ -253,7 +253,8 @@ void FixConfigPaths(const std::string& fileName) {
   if (ReadIniString("IsEdit", "Flag", fileName) == "1") return;
   TMemoryStream text;
   text.LoadFromFile(fileName);
-  const std::string fixed = FixedConfigText(std::string(text.Bytes().begin(), text.Bytes().end()));
+  // A file with a byte order mark is fixed up as the text the mark announces.
+  const std::string fixed = FixedConfigText(TextFromFileBytes(std::string(text.Bytes().begin(), text.Bytes().end())));
   // One new file in the old one's place: a start cut short leaves the file as
   // unpacked or as fixed, never a part; a link there gives way to it.
   try {
