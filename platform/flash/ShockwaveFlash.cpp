@@ -560,7 +560,9 @@ void TShockwaveFlash::PageReady() {
 void TShockwaveFlash::FrameReported(int load, int frame) {
   ++frameReports_;
   if (load == kWarmUpLoad && !HasMovie() && !loadQueued_) view_->Unload();
-  if (load != load_ || load == kWarmUpLoad || Clocked()) return;
+  if (load != load_ || load == kWarmUpLoad) return;
+  shownLoad_ = load;
+  if (Clocked()) return;
   currentFrame_ = frame >= framesPresent_ - 1 ? totalFrames_ - 1 : std::max(frame, 0);
 }
 
@@ -647,6 +649,8 @@ void TShockwaveFlash::SendLoad() {
                               .arg(JsColor(backgroundColor_))
                               .arg(JsQuality(quality_));
   view_->LoadMovie(load_, movieBytes_, std::move(read), options, maySound_);
+  sentLoad_ = load_;
+  ++loadsSent_;
 }
 
 void TShockwaveFlash::Refit() {
@@ -683,6 +687,8 @@ void TShockwaveFlash::GotoFrame(int Frame) {
 void TShockwaveFlash::CommitGoto() {
   if (pendingGoto_ < 0 || !HasMovie()) return;
   const int frame = std::exchange(pendingGoto_, -1);
+  // A jump would load the whole movie again before it has shown a frame.
+  if (Loading() && !Clocked()) return;
   currentFrame_ = frame;
   if (Clocked())
     StartClockAt(frame);

@@ -47,7 +47,9 @@ class TShockwaveFlash : public TWinControl {
   // The movie always fills the control; 100 (and 0) show all of it.
   void Zoom(int Factor);
   void Play();
-  // Frames counted from 0; beyond the last frame, the last.
+  // Frames counted from 0; beyond the last frame, the last. While the movie
+  // is still loading no frame of it is there to go to: it starts where its
+  // load starts, and is neither fetched nor read again for the jump.
   void GotoFrame(int Frame);
   int CurrentFrame() const;
 
@@ -61,6 +63,10 @@ class TShockwaveFlash : public TWinControl {
   int FrameReports() const { return frameReports_; }
   // Whether the movie set is still being made ready (for waiting on it).
   bool Preparing() const { return preparation_ != nullptr; }
+  // Whether the movie has been handed to the page and shows no frame yet.
+  bool Loading() const { return sentLoad_ == load_ && shownLoad_ != load_; }
+  // Counts the movies handed to the page.
+  int LoadsSent() const { return loadsSent_; }
 
  protected:
   // Input that reaches the default handling is passed on to the movie.
@@ -100,6 +106,9 @@ class TShockwaveFlash : public TWinControl {
   bool actionScript3_ = false;
   int currentFrame_ = 0;
   int load_ = 0;  // reports of earlier loads are stale
+  int sentLoad_ = -1;   // the last load handed to the page
+  int shownLoad_ = -1;  // the last load that reported a frame
+  int loadsSent_ = 0;
   int frameReports_ = 0;
   bool passOn_ = false;
   bool loadQueued_ = false;
