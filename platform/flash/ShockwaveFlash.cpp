@@ -167,6 +167,11 @@ class FlashPage : public QWebEnginePage {
       const int load = parts[2].toInt(&okLoad), frame = parts[3].toInt(&okFrame);
       if (okLoad && okFrame) control_.FrameReported(load, frame);
     }
+    if (parts.size() == 3 && parts[0] == "drowsel" && parts[1] == "fetched") {
+      bool okLoad = false;
+      const int load = parts[2].toInt(&okLoad);
+      if (okLoad) control_.MovieFetched(load);
+    }
   }
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
     // The page stays the player: a movie opens nothing.
@@ -402,8 +407,11 @@ class FlashView : public QWidget {
             .arg(drawnWhole_ ? "showAll" : "noScale")
             .arg(maySound ? "true" : "false"));
   }
-  void Unload() {
+  void Forget() {
     if (server_) server_->Forget();
+  }
+  void Unload() {
+    Forget();
     Run(QStringLiteral("drowselUnload()"));
   }
   bool pageReady_ = false;
@@ -583,19 +591,30 @@ void TShockwaveFlash::SetMovie(const std::string& Movie) {
       totalFrames_ = framesPresent_ = info->FrameCount;
       frameRate_ = info->FrameRate;
       actionScript3_ = info->ActionScript3;
-      // The thread ends before the view goes (see the destructor), so it may post to it.
-      preparation_ = std::make_unique<TSwfPreparation>(
-          std::move(file), kMovieLimit, [view = view_, this, id = preparationId_](std::optional<TSwfPrepared> movie) {
-            QMetaObject::invokeMethod(
-                view, [this, id, movie = std::move(movie)]() mutable { MovieReady(id, std::move(movie)); },
-                Qt::QueuedConnection);
-          });
+      Prepare(std::move(file));
     }
   } catch (const ESwfError&) {
     totalFrames_ = 0;  // not a movie that plays: it unloads
   }
   if (!HasMovie()) return UnloadPage();
   LoadCurrent(-1, true);
+}
+
+void TShockwaveFlash::Prepare(std::vector<uint8_t> file) {
+  // The thread ends before the view goes (see the destructor), so it may post to it.
+  preparation_ = std::make_unique<TSwfPreparation>(
+      std::move(file), kMovieLimit, [view = view_, this, id = preparationId_](std::optional<TSwfPrepared> movie) {
+        QMetaObject::invokeMethod(
+            view, [this, id, movie = std::move(movie)]() mutable { MovieReady(id, std::move(movie)); },
+            Qt::QueuedConnection);
+      });
+}
+
+// The page holds the movie now: a later load reads it from its file again.
+void TShockwaveFlash::MovieFetched(int load) {
+  if (load != load_ || load == kWarmUpLoad || load != sentLoad_) return;
+  view_->Forget();
+  movieBytes_.reset();
 }
 
 void TShockwaveFlash::MovieReady(int preparation, std::optional<TSwfPrepared> movie) {
@@ -640,7 +659,15 @@ void TShockwaveFlash::QueueLoad() {
 void TShockwaveFlash::SendLoad() {
   if (!loadQueued_) return;
   loadQueued_ = false;
-  if (!view_->pageReady_ || !movieBytes_) return;  // sent when the page is up and the movie ready
+  if (!view_->pageReady_) return;  // sent when the page is up
+  if (!movieBytes_) {
+    // Sent when the movie is ready; one let go after an earlier load is read again.
+    if (!preparation_) {
+      ++preparationId_;
+      Prepare(ReadWholeFile(movie_));
+    }
+    return;
+  }
   // The reports are spliced in as the page reads the movie: no copy of it is made.
   const TSwfStart start{std::min(start_.Frame, framesPresent_ - 1), start_.Play};
   TSwfSplice read = actionScript3_ ? TSwfSplice::Whole(movieBytes_->size()) : FrameReportSplice(*movieBytes_, start);

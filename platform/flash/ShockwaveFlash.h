@@ -67,6 +67,8 @@ class TShockwaveFlash : public TWinControl {
   bool Loading() const { return sentLoad_ == load_ && shownLoad_ != load_; }
   // Counts the movies handed to the page.
   int LoadsSent() const { return loadsSent_; }
+  // Whether the program holds the movie ready: from when it is until the page has fetched it.
+  bool HoldsMovie() const { return movieBytes_ != nullptr; }
 
  protected:
   // Input that reaches the default handling is passed on to the movie.
@@ -76,7 +78,9 @@ class TShockwaveFlash : public TWinControl {
   friend class flash_detail::FlashView;
   friend class flash_detail::FlashPage;
   void PageReady();
+  void Prepare(std::vector<uint8_t> file);
   void MovieReady(int preparation, std::optional<TSwfPrepared> movie);
+  void MovieFetched(int load);
   void UnloadPage();
   void FrameReported(int load, int frame);
   void LoadCurrent(int startFrame, bool play);
@@ -94,7 +98,7 @@ class TShockwaveFlash : public TWinControl {
 
   flash_detail::FlashView* view_ = nullptr;  // owned by the widget
   std::string movie_;
-  std::shared_ptr<const std::vector<uint8_t>> movieBytes_;  // as a plain FWS file; null until ready
+  std::shared_ptr<const std::vector<uint8_t>> movieBytes_;  // as a plain FWS file; null until ready and once fetched
   bool maySound_ = true;                                     // of the movie ready
   std::unique_ptr<TSwfPreparation> preparation_;             // of the movie set, until it is ready
   int preparationId_ = 0;                                    // results of earlier preparations are stale

@@ -187,6 +187,8 @@ TEST_F(FlashControl, AJumpWhileTheMovieLoadsLoadsItNoMoreAndItPlaysOn) {
   const int shown = flash->CurrentFrame();
   ASSERT_TRUE(PumpUntil([&] { return flash->CurrentFrame() >= shown + 10; })) << "the movie stood still";
   EXPECT_EQ(flash->LoadsSent(), sent + 1);
+  // The page has it: the program keeps no copy, and reads the file again for the jump.
+  EXPECT_FALSE(flash->HoldsMovie());
   // Once it shows, a jump goes where it is asked.
   flash->GotoFrame(2000);
   flash->Play();
