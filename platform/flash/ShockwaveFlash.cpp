@@ -167,6 +167,11 @@ class FlashPage : public QWebEnginePage {
       const int load = parts[2].toInt(&okLoad), frame = parts[3].toInt(&okFrame);
       if (okLoad && okFrame) control_.FrameReported(load, frame);
     }
+    if (parts.size() == 3 && parts[0] == "drowsel" && parts[1] == "fetched") {
+      bool okLoad = false;
+      const int load = parts[2].toInt(&okLoad);
+      if (okLoad) control_.MovieFetched(load);
+    }
   }
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
     // The page stays the player: a movie opens nothing.
@@ -402,8 +407,11 @@ class FlashView : public QWidget {
             .arg(drawnWhole_ ? "showAll" : "noScale")
             .arg(maySound ? "true" : "false"));
   }
-  void Unload() {
+  void Forget() {
     if (server_) server_->Forget();
+  }
+  void Unload() {
+    Forget();
     Run(QStringLiteral("drowselUnload()"));
   }
   bool pageReady_ = false;
@@ -560,7 +568,9 @@ void TShockwaveFlash::PageReady() {
 void TShockwaveFlash::FrameReported(int load, int frame) {
   ++frameReports_;
   if (load == kWarmUpLoad && !HasMovie() && !loadQueued_) view_->Unload();
-  if (load != load_ || load == kWarmUpLoad || Clocked()) return;
+  if (load != load_ || load == kWarmUpLoad) return;
+  shownLoad_ = load;
+  if (Clocked()) return;
   currentFrame_ = frame >= framesPresent_ - 1 ? totalFrames_ - 1 : std::max(frame, 0);
 }
 
@@ -581,19 +591,30 @@ void TShockwaveFlash::SetMovie(const std::string& Movie) {
       totalFrames_ = framesPresent_ = info->FrameCount;
       frameRate_ = info->FrameRate;
       actionScript3_ = info->ActionScript3;
-      // The thread ends before the view goes (see the destructor), so it may post to it.
-      preparation_ = std::make_unique<TSwfPreparation>(
-          std::move(file), kMovieLimit, [view = view_, this, id = preparationId_](std::optional<TSwfPrepared> movie) {
-            QMetaObject::invokeMethod(
-                view, [this, id, movie = std::move(movie)]() mutable { MovieReady(id, std::move(movie)); },
-                Qt::QueuedConnection);
-          });
+      Prepare(std::move(file));
     }
   } catch (const ESwfError&) {
     totalFrames_ = 0;  // not a movie that plays: it unloads
   }
   if (!HasMovie()) return UnloadPage();
   LoadCurrent(-1, true);
+}
+
+void TShockwaveFlash::Prepare(std::vector<uint8_t> file) {
+  // The thread ends before the view goes (see the destructor), so it may post to it.
+  preparation_ = std::make_unique<TSwfPreparation>(
+      std::move(file), kMovieLimit, [view = view_, this, id = preparationId_](std::optional<TSwfPrepared> movie) {
+        QMetaObject::invokeMethod(
+            view, [this, id, movie = std::move(movie)]() mutable { MovieReady(id, std::move(movie)); },
+            Qt::QueuedConnection);
+      });
+}
+
+// The page holds the movie now: a later load reads it from its file again.
+void TShockwaveFlash::MovieFetched(int load) {
+  if (load != load_ || load == kWarmUpLoad || load != sentLoad_) return;
+  view_->Forget();
+  movieBytes_.reset();
 }
 
 void TShockwaveFlash::MovieReady(int preparation, std::optional<TSwfPrepared> movie) {
@@ -638,7 +659,15 @@ void TShockwaveFlash::QueueLoad() {
 void TShockwaveFlash::SendLoad() {
   if (!loadQueued_) return;
   loadQueued_ = false;
-  if (!view_->pageReady_ || !movieBytes_) return;  // sent when the page is up and the movie ready
+  if (!view_->pageReady_) return;  // sent when the page is up
+  if (!movieBytes_) {
+    // Sent when the movie is ready; one let go after an earlier load is read again.
+    if (!preparation_) {
+      ++preparationId_;
+      Prepare(ReadWholeFile(movie_));
+    }
+    return;
+  }
   // The reports are spliced in as the page reads the movie: no copy of it is made.
   const TSwfStart start{std::min(start_.Frame, framesPresent_ - 1), start_.Play};
   TSwfSplice read = actionScript3_ ? TSwfSplice::Whole(movieBytes_->size()) : FrameReportSplice(*movieBytes_, start);
@@ -647,6 +676,8 @@ void TShockwaveFlash::SendLoad() {
                               .arg(JsColor(backgroundColor_))
                               .arg(JsQuality(quality_));
   view_->LoadMovie(load_, movieBytes_, std::move(read), options, maySound_);
+  sentLoad_ = load_;
+  ++loadsSent_;
 }
 
 void TShockwaveFlash::Refit() {
@@ -683,6 +714,8 @@ void TShockwaveFlash::GotoFrame(int Frame) {
 void TShockwaveFlash::CommitGoto() {
   if (pendingGoto_ < 0 || !HasMovie()) return;
   const int frame = std::exchange(pendingGoto_, -1);
+  // A jump would load the whole movie again before it has shown a frame.
+  if (Loading() && !Clocked()) return;
   currentFrame_ = frame;
   if (Clocked())
     StartClockAt(frame);

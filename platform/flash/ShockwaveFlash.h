@@ -47,7 +47,9 @@ class TShockwaveFlash : public TWinControl {
   // The movie always fills the control; 100 (and 0) show all of it.
   void Zoom(int Factor);
   void Play();
-  // Frames counted from 0; beyond the last frame, the last.
+  // Frames counted from 0; beyond the last frame, the last. While the movie
+  // is still loading no frame of it is there to go to: it starts where its
+  // load starts, and is neither fetched nor read again for the jump.
   void GotoFrame(int Frame);
   int CurrentFrame() const;
 
@@ -61,6 +63,12 @@ class TShockwaveFlash : public TWinControl {
   int FrameReports() const { return frameReports_; }
   // Whether the movie set is still being made ready (for waiting on it).
   bool Preparing() const { return preparation_ != nullptr; }
+  // Whether the movie has been handed to the page and shows no frame yet.
+  bool Loading() const { return sentLoad_ == load_ && shownLoad_ != load_; }
+  // Counts the movies handed to the page.
+  int LoadsSent() const { return loadsSent_; }
+  // Whether the program holds the movie ready: from when it is until the page has fetched it.
+  bool HoldsMovie() const { return movieBytes_ != nullptr; }
 
  protected:
   // Input that reaches the default handling is passed on to the movie.
@@ -70,7 +78,9 @@ class TShockwaveFlash : public TWinControl {
   friend class flash_detail::FlashView;
   friend class flash_detail::FlashPage;
   void PageReady();
+  void Prepare(std::vector<uint8_t> file);
   void MovieReady(int preparation, std::optional<TSwfPrepared> movie);
+  void MovieFetched(int load);
   void UnloadPage();
   void FrameReported(int load, int frame);
   void LoadCurrent(int startFrame, bool play);
@@ -88,7 +98,7 @@ class TShockwaveFlash : public TWinControl {
 
   flash_detail::FlashView* view_ = nullptr;  // owned by the widget
   std::string movie_;
-  std::shared_ptr<const std::vector<uint8_t>> movieBytes_;  // as a plain FWS file; null until ready
+  std::shared_ptr<const std::vector<uint8_t>> movieBytes_;  // as a plain FWS file; null until ready and once fetched
   bool maySound_ = true;                                     // of the movie ready
   std::unique_ptr<TSwfPreparation> preparation_;             // of the movie set, until it is ready
   int preparationId_ = 0;                                    // results of earlier preparations are stale
@@ -100,6 +110,9 @@ class TShockwaveFlash : public TWinControl {
   bool actionScript3_ = false;
   int currentFrame_ = 0;
   int load_ = 0;  // reports of earlier loads are stale
+  int sentLoad_ = -1;   // the last load handed to the page
+  int shownLoad_ = -1;  // the last load that reported a frame
+  int loadsSent_ = 0;
   int frameReports_ = 0;
   bool passOn_ = false;
   bool loadQueued_ = false;

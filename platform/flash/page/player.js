@@ -91,6 +91,8 @@ function drowselLoad(load, address, options, scale, maySound) {
     const movie = request.response;
     if (drowselRequest !== request || !movie) return;
     drowselRequest = null;
+    // The program may let its copy go.
+    console.log("drowsel:fetched:" + load);
     const player = window.RufflePlayer.newest().createPlayer();
     player.onFSCommand = (command, args) => {
       if (command === "drowsel_frame") console.log("drowsel:frame:" + load + ":" + args);

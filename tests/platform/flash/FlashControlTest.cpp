@@ -168,6 +168,34 @@ TEST_F(FlashControl, ALargeCompressedMovieIsInflatedWhileTheProgramGoesOn) {
   EXPECT_EQ(flash->TotalFrames(), 3000);
 }
 
+// A jump asked while a large movie is still loading, as the show's watchdog
+// asks of a movie that has not moved, neither fetches nor reads it again.
+TEST_F(FlashControl, AJumpWhileTheMovieLoadsLoadsItNoMoreAndItPlaysOn) {
+  TSwfMovie big = Movie(3000, true);
+  big.Padding = 64u << 20;
+  flash->SetMovie(Write(big, "loading.swf"));
+  flash->Play();
+  const int sent = flash->LoadsSent();
+  // Handed to the page, its first frame is at least a fetch of 64 MB away.
+  ASSERT_TRUE(PumpUntil([&] { return flash->LoadsSent() > sent; }, 60000)) << "the movie was never handed over";
+  ASSERT_TRUE(flash->Loading());
+  flash->GotoFrame(10);
+  flash->Play();
+  ASSERT_TRUE(PumpUntil([] { return flash->CurrentFrame() >= 5; }, 60000)) << "the movie never started";
+  EXPECT_FALSE(flash->Loading());
+  EXPECT_EQ(flash->LoadsSent(), sent + 1);
+  const int shown = flash->CurrentFrame();
+  ASSERT_TRUE(PumpUntil([&] { return flash->CurrentFrame() >= shown + 10; })) << "the movie stood still";
+  EXPECT_EQ(flash->LoadsSent(), sent + 1);
+  // The page has it: the program keeps no copy, and reads the file again for the jump.
+  EXPECT_FALSE(flash->HoldsMovie());
+  // Once it shows, a jump goes where it is asked.
+  flash->GotoFrame(2000);
+  flash->Play();
+  ASSERT_TRUE(PumpUntil([] { return flash->CurrentFrame() >= 2010; }, 60000)) << flash->CurrentFrame();
+  EXPECT_EQ(flash->LoadsSent(), sent + 2);
+}
+
 TEST_F(FlashControl, TheMovieAnimatesOverItsOwnBackgroundAndItsFramesAreCounted) {
   for (const bool compressed : {false, true}) {
     flash->SetMovie(Write(Movie(300, compressed), "run.swf"));
