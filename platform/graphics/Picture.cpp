@@ -67,11 +67,7 @@ void TDecodedGraphic::LoadFromBytesFor(const std::string& bytes, const TDrawSize
 
 void TDecodedGraphic::LoadFromFile(const std::string& fileName, const TDrawSize& drawSize,
                                    const TDecodeBreather& breather) {
-  const std::string bytes = graphics_detail::ReadPictureFile(fileName);
-  if (drawSize || breather)
-    LoadFromBytesFor(bytes, drawSize, breather);
-  else
-    LoadFromBytes(bytes);
+  LoadFromBytesFor(graphics_detail::ReadPictureFile(fileName), drawSize, breather);
 }
 
 void TPicture::LoadFromFile(const std::string& fileName, const TDrawSize& drawSize, const TDecodeBreather& breather) {

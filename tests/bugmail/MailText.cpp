@@ -149,7 +149,7 @@ class MailboxReader {
       if (!word) return std::nullopt;
       phrase.push_back(*word);
     }
-    if (at_ < v_.size() && v_[at_] == '@') {  // a bare addr-spec
+    if (at_ < v_.size() && v_[at_] == '@') {  // a bare address, no display name
       if (phrase.size() != 1 || phrase[0].quoted) return std::nullopt;
       ++at_;
       auto domain = NextWord();
