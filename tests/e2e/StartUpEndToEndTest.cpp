@@ -10,6 +10,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -36,24 +40,76 @@ struct Program {
 };
 const Program kPrograms[] = {{DROWSEL_PROGRAM, "Drowsel"}, {BUG_PROGRAM, "bug"}};
 
-// A display number that no server of this machine serves.
-std::string UnservedDisplay() {
-  int n = 999;
-  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
-  return ":" + std::to_string(n);
-}
+int ConnectUnix(const std::string& path);
+std::string SocketOf(const std::string& display) { return "/tmp/.X11-unix/X" + display.substr(1); }
+
+// A display number that no server of this machine serves, held for the test
+// alone: claimed as X servers claim theirs, by its lock file, so that no
+// server and no other test run beside this one takes it meanwhile.
+class ClaimedDisplay {
+ public:
+  ClaimedDisplay() {
+    for (int n = 999; n < 2000 && display_.empty(); ++n) TryClaim(n);
+  }
+  ~ClaimedDisplay() {
+    if (!lock_.empty()) unlink(lock_.c_str());
+  }
+  ClaimedDisplay(const ClaimedDisplay&) = delete;
+  ClaimedDisplay& operator=(const ClaimedDisplay&) = delete;
+  const std::string& Display() const { return display_; }
+
+ private:
+  void TryClaim(int n) {
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    RemoveIfStale(lock);
+    const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+    if (fd < 0) return;
+    const std::string display = ":" + std::to_string(n);
+    if (Served(display)) {
+      close(fd);
+      unlink(lock.c_str());
+      return;
+    }
+    dprintf(fd, "%10d\n", static_cast<int>(getpid()));
+    close(fd);
+    lock_ = lock;
+    display_ = display;
+  }
+  // A lock whose process is gone, as a test killed by its time-out leaves.
+  static void RemoveIfStale(const std::string& lock) {
+    std::ifstream in(lock);
+    long pid = 0;
+    if (in >> pid && pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) unlink(lock.c_str());
+  }
+  // Served on its socket file or, as X servers on Linux also listen, on the
+  // abstract socket of the same name.
+  static bool Served(const std::string& display) {
+    const std::string path = SocketOf(display);
+    if (fs::exists(path)) return true;
+    const int fd = ConnectUnix("@" + path);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+  }
+
+  std::string lock_, display_;
+};
 
 int ConnectUnix(const std::string& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
+  // A leading '@' names an abstract socket.
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  socklen_t size = sizeof address;
+  if (path[0] == '@') {
+    address.sun_path[0] = '\0';
+    size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size());
+  }
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), size) == 0) return fd;
   if (fd >= 0) close(fd);
   return -1;
 }
-
-std::string SocketOf(const std::string& display) { return "/tmp/.X11-unix/X" + display.substr(1); }
 
 // A display of its own number that passes the connections it takes on to a
 // real server and closes the others at once, as a server that is gone. It
@@ -65,8 +121,8 @@ class FakeDisplay {
   enum class Taking { FirstOnly, WhileOneIsOpen };
 
   FakeDisplay(const std::string& real, Taking taking) : real_(SocketOf(real)), taking_(taking) {
-    display_ = UnservedDisplay();
-    path_ = SocketOf(display_);
+    if (claim_.Display().empty()) return;
+    path_ = SocketOf(claim_.Display());
     listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -86,7 +142,7 @@ class FakeDisplay {
     unlink(path_.c_str());
   }
   bool Valid() const { return pump_.joinable(); }
-  const std::string& Display() const { return display_; }
+  const std::string& Display() const { return claim_.Display(); }
   int Taken() const { return taken_.load(); }
   int Refused() const { return refused_.load(); }
 
@@ -128,7 +184,8 @@ class FakeDisplay {
     peer[server] = client;
   }
 
-  std::string real_, display_, path_;
+  ClaimedDisplay claim_;
+  std::string real_, path_;
   Taking taking_;
   int listener_ = -1;
   int stop_[2] = {-1, -1};
@@ -153,7 +210,9 @@ class StartUpEndToEnd : public ::testing::Test {
 };
 
 TEST_F(StartUpEndToEnd, WithoutADisplayEachProgramSaysSoInOneLineAndEndsWithCodeOne) {
-  const std::string unserved = UnservedDisplay();
+  const ClaimedDisplay claim;
+  ASSERT_FALSE(claim.Display().empty());
+  const std::string& unserved = claim.Display();
   for (const Program& program : kPrograms) {
     for (const std::string& display : {std::string(), unserved}) {
       // Qt's X platform, chosen by default or by name.
