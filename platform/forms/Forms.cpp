@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -265,17 +266,70 @@ TModalResult TForm::ShowModal() {
 }
 
 namespace {
-// Keeps the mouse from our widgets while the window follows it: the move
-// takes the release, as a system move does.
-class MoveTakesTheMouse : public QObject {
+// With no window manager to move it, the window follows the mouse until its
+// last button is up, and our widgets get no mouse input meanwhile, as in a
+// system move. The release ends the move where it was made: what comes
+// after it is the user's next act, and goes to whatever lies under it, even
+// when it was queued before the move had seen the release.
+class WindowFollowsTheMouse : public QObject {
  public:
-  MoveTakesTheMouse() { qApp->installEventFilter(this); }
-  ~MoveTakesTheMouse() override { qApp->removeEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type t = event->type();
-    return watched->isWidgetType() && (t == QEvent::MouseButtonRelease || t == QEvent::MouseMove ||
-                                       t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick);
+  explicit WindowFollowsTheMouse(QWidget* window) : window_(window), start_(QCursor::pos()), origin_(window->pos()) {
+    qApp->installEventFilter(this);
   }
+  ~WindowFollowsTheMouse() override { qApp->removeEventFilter(this); }
+
+  void Run() {
+    if (QGuiApplication::mouseButtons() == Qt::NoButton) return;
+    // The release may reach no widget of ours; the button state still tells.
+    QTimer check;
+    check.setInterval(10);
+    QObject::connect(&check, &QTimer::timeout, &loop_, [this] {
+      if (QGuiApplication::mouseButtons() == Qt::NoButton || Application->Terminated())
+        Finish(QCursor::pos());
+      else
+        CheckSynchronize();
+    });
+    check.start();
+    loop_.exec();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (done_ || !watched->isWidgetType()) return false;
+    switch (event->type()) {
+      case QEvent::MouseMove:
+        Follow(GlobalPosition(event));
+        return true;
+      case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+          Finish(GlobalPosition(event));
+        else
+          Follow(GlobalPosition(event));
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  static QPoint GlobalPosition(QEvent* event) { return static_cast<QMouseEvent*>(event)->globalPosition().toPoint(); }
+  void Follow(QPoint pointer) {
+    const QPoint place = origin_ + (pointer - start_);
+    if (window_ && window_->pos() != place) window_->move(place);
+  }
+  void Finish(QPoint pointer) {
+    if (done_) return;
+    Follow(pointer);
+    done_ = true;
+    loop_.quit();
+  }
+
+  QPointer<QWidget> window_;
+  const QPoint start_, origin_;
+  QEventLoop loop_;
+  bool done_ = false;
 };
 }  // namespace
 
@@ -286,26 +340,7 @@ void TForm::StartWindowDrag() {
   top->winId();
   QWindow* win = top->windowHandle();
   if (win && win->startSystemMove()) return;
-  // No window manager to move it: follow the mouse until every button is up.
-  const QPoint start = QCursor::pos();
-  const QPoint origin = top->pos();
-  MoveTakesTheMouse filter;
-  QEventLoop loop;
-  QTimer follow;
-  follow.setInterval(10);
-  QObject::connect(&follow, &QTimer::timeout, &loop, [&] {
-    if (QGuiApplication::mouseButtons() == Qt::NoButton || Application->Terminated()) {
-      loop.quit();
-      return;
-    }
-    const QPoint now = QCursor::pos();
-    top->move(origin + (now - start));
-    CheckSynchronize();
-  });
-  follow.start();
-  if (QGuiApplication::mouseButtons() != Qt::NoButton) loop.exec();
-  const QPoint last = QCursor::pos();
-  if (last != start) top->move(origin + (last - start));
+  WindowFollowsTheMouse(top).Run();
 }
 
 void TForm::WndProc(TMessage& m) {

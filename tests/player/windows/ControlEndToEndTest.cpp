@@ -2,6 +2,7 @@
 // up laid out from its config.dat, drags by its title bar, opens its link
 // through xdg-open, roams when asked, and a button closes it with exit code 0.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -88,6 +89,19 @@ class ControlEndToEnd : public ::testing::Test {
     return r;
   }
 
+  // Polls /proc until the process stands stopped (bounded).
+  static bool WaitForStopped(pid_t pid) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < end) {
+      std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+      const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      const size_t close = stat.rfind(')');
+      if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T') return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
   std::string Opened(std::chrono::milliseconds timeout) const {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
@@ -105,22 +119,27 @@ class ControlEndToEnd : public ::testing::Test {
 
 const std::string kFont = "Color=clBlack#Size=10#Name=DejaVu;Sans#Style=";
 
+// A 360 x 240 window with a picture, a link, a shape, a button that closes
+// it and a raised text.
+std::string InfoConfig() {
+  return "[PnlMain]\r\nNoteMain_EdtWidth=360\r\nNoteMain_EdtHeight=240\r\nNoteMain_ColorBox=clWhite\r\n"
+         "NoteMain_EdtName=Hello\r\nNoteMain_ComStart=1\r\nNoteMain_ComRadcom=1\r\n"
+         "[PictureText]\r\nNumber=5\r\nItemClass0=TPicture\r\nItemName0=Pic_1\r\nItemClass1=TUrlText\r\n"
+         "ItemName1=Url_1\r\nItemClass2=TShape\r\nItemName2=Shape_1\r\nItemClass3=TButton\r\nItemName3=Button_1\r\n"
+         "ItemClass4=TStaticText\r\nItemName4=Text_1\r\n"
+         "[Pic_1]\r\nPic_EdtTop=10\r\nPic_EdtLeft=10\r\nPic_EdtPicture=C:\\art\\red.bmp\r\nPic_ComTrans=1\r\n"
+         "[Url_1]\r\nURLLbl_EdtTop=60\r\nURLLbl_EdtLeft=10\r\nURLLbl_EdtCaption=Open the page\r\n"
+         "URLLbl_EdtUrl=" + std::string(kUrl) + "\r\nURLLbl_Font=" + kFont + "\r\n"
+         "[Shape_1]\r\nShape_EdtTop=10\r\nShape_EdtLeft=100\r\nShape_EdtWidth=40\r\nShape_EdtHeight=40\r\n"
+         "Shape_EdtColor=clBlue\r\nShape_ComShapeStyle=0\r\n"
+         "[Button_1]\r\nButton_EdtTop=150\r\nButton_EdtLeft=200\r\nButton_EdtWidth=100\r\nButton_EdtHeight=30\r\n"
+         "Button_EdtCaption=Close\r\nButton_EdtFont=" + kFont + "\r\nButton_Color=clSilver\r\n"
+         "[Text_1]\r\nStaticLbl_EdtTop=100\r\nStaticLbl_EdtLeft=10\r\nStaticLbl_EdtCaption=Raised\r\n"
+         "StaticLbl_ComColor=clYellow\r\nStaticLbl_EdtFont=" + kFont + "\r\n";
+}
+
 TEST_F(ControlEndToEnd, ShowsItsItemsDragsByTheTitleOpensItsLinkAndAButtonClosesIt) {
-  Start("Info Saver",
-        "[PnlMain]\r\nNoteMain_EdtWidth=360\r\nNoteMain_EdtHeight=240\r\nNoteMain_ColorBox=clWhite\r\n"
-        "NoteMain_EdtName=Hello\r\nNoteMain_ComStart=1\r\nNoteMain_ComRadcom=1\r\n"
-        "[PictureText]\r\nNumber=5\r\nItemClass0=TPicture\r\nItemName0=Pic_1\r\nItemClass1=TUrlText\r\n"
-        "ItemName1=Url_1\r\nItemClass2=TShape\r\nItemName2=Shape_1\r\nItemClass3=TButton\r\nItemName3=Button_1\r\n"
-        "ItemClass4=TStaticText\r\nItemName4=Text_1\r\n"
-        "[Pic_1]\r\nPic_EdtTop=10\r\nPic_EdtLeft=10\r\nPic_EdtPicture=C:\\art\\red.bmp\r\nPic_ComTrans=1\r\n"
-        "[Url_1]\r\nURLLbl_EdtTop=60\r\nURLLbl_EdtLeft=10\r\nURLLbl_EdtCaption=Open the page\r\n"
-        "URLLbl_EdtUrl=" + std::string(kUrl) + "\r\nURLLbl_Font=" + kFont + "\r\n"
-        "[Shape_1]\r\nShape_EdtTop=10\r\nShape_EdtLeft=100\r\nShape_EdtWidth=40\r\nShape_EdtHeight=40\r\n"
-        "Shape_EdtColor=clBlue\r\nShape_ComShapeStyle=0\r\n"
-        "[Button_1]\r\nButton_EdtTop=150\r\nButton_EdtLeft=200\r\nButton_EdtWidth=100\r\nButton_EdtHeight=30\r\n"
-        "Button_EdtCaption=Close\r\nButton_EdtFont=" + kFont + "\r\nButton_Color=clSilver\r\n"
-        "[Text_1]\r\nStaticLbl_EdtTop=100\r\nStaticLbl_EdtLeft=10\r\nStaticLbl_EdtCaption=Raised\r\n"
-        "StaticLbl_ComColor=clYellow\r\nStaticLbl_EdtFont=" + kFont + "\r\n");
+  Start("Info Saver", InfoConfig());
   const auto window = e2e::WaitForWindowOfPid(window_->Pid(), 15000);
   ASSERT_TRUE(window) << window_->Output();
   const auto placed = WaitForRect(*window, [](const TRect& r) { return r.Left == 0 && r.Top == 0; });
@@ -156,6 +175,58 @@ TEST_F(ControlEndToEnd, ShowsItsItemsDragsByTheTitleOpensItsLinkAndAButtonCloses
 
   // A button whose click event is 0 closes the window, and the program ends with 0.
   ASSERT_TRUE(e2e::MoveMouse(200 + 4 + 250, 100 + 28 + 165));
+  ASSERT_TRUE(e2e::Click());
+  EXPECT_EQ(window_->WaitExit(10000), std::optional<int>(0)) << window_->Output();
+}
+
+// A click queued right after a drag's release, before the program has seen
+// the release (the program held up meanwhile, as on a busy machine): the
+// window stays where the release left it, and the click goes to the link
+// that lay under it.
+TEST_F(ControlEndToEnd, AClickQueuedRightAfterADragGoesToWhatLayUnderIt) {
+  Start("Info Saver", InfoConfig());
+  const auto window = e2e::WaitForWindowOfPid(window_->Pid(), 15000);
+  ASSERT_TRUE(window) << window_->Output();
+  ASSERT_TRUE(WaitForRect(*window, [](const TRect& r) { return r.Left == 0 && r.Top == 0; }));
+  ASSERT_TRUE(e2e::WaitForScreenPixel(4 + 10 + 20, 28 + 10 + 15, clRed, 10000)) << window_->Output();
+
+  // The drag under way: step the pointer until the window follows it, then
+  // take where both came to rest.
+  int x = 200, y = 14;
+  ASSERT_TRUE(e2e::MoveMouse(x, y));
+  ASSERT_TRUE(e2e::MouseDown());
+  const auto moved = [](const TRect& r) { return r.Left != 0 || r.Top != 0; };
+  std::optional<TRect> rest;
+  for (int step = 0; step < 20 && !(rest && moved(*rest)); ++step) {
+    x += 10;
+    y += 5;
+    ASSERT_TRUE(e2e::MoveMouse(x, y));
+    rest = WaitForRect(*window, moved, 500ms);
+  }
+  ASSERT_TRUE(rest && moved(*rest)) << "the window never followed the pointer";
+  for (;;) {
+    const auto again = WaitForRect(*window, [&](const TRect& r) { return r != *rest; }, 300ms);
+    if (!again || *again == *rest) break;
+    rest = again;
+  }
+
+  ASSERT_EQ(kill(window_->Pid(), SIGSTOP), 0);
+  ASSERT_TRUE(WaitForStopped(window_->Pid()));
+  ASSERT_TRUE(e2e::MoveMouse(x + 150, y + 80));
+  ASSERT_TRUE(e2e::MouseUp());
+  // The link, on the window that has not moved yet.
+  ASSERT_TRUE(e2e::MoveMouse(rest->Left + 4 + 10 + 8, rest->Top + 28 + 60 + 6));
+  ASSERT_TRUE(e2e::Click());
+  ASSERT_EQ(kill(window_->Pid(), SIGCONT), 0);
+
+  EXPECT_EQ(Opened(10s), "1\n" + std::string(kUrl) + "\n");
+  const int left = rest->Left + 150, top = rest->Top + 80;
+  const auto released = WaitForRect(*window, [&](const TRect& r) { return r.Left == left && r.Top == top; });
+  ASSERT_TRUE(released);
+  EXPECT_EQ(released->Left, left);
+  EXPECT_EQ(released->Top, top);
+
+  ASSERT_TRUE(e2e::MoveMouse(left + 4 + 250, top + 28 + 165));
   ASSERT_TRUE(e2e::Click());
   EXPECT_EQ(window_->WaitExit(10000), std::optional<int>(0)) << window_->Output();
 }
