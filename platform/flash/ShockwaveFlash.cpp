@@ -661,8 +661,9 @@ void TShockwaveFlash::SendLoad() {
   loadQueued_ = false;
   if (!view_->pageReady_) return;  // sent when the page is up
   if (!movieBytes_) {
-    // Sent when the movie is ready; one let go after an earlier load is read again.
-    if (!preparation_) {
+    // Sent when the movie is ready; one let go after an earlier load is read
+    // again, and one that turned out not to play is not.
+    if (!preparation_ && framesPresent_ > 0) {
       ++preparationId_;
       Prepare(ReadWholeFile(movie_));
     }
