@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -46,6 +47,21 @@ namespace {
 // at start cost a good part of the start-up. A user's own choice stands.
 void LeaveOpenGLOut() {
   if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+void IgnoreTheSignal(int) {}
+
+// A write to a connection whose peer has gone (the X server's, above all
+// while the connection is being made) fails with EPIPE, which the
+// connection's own error handling turns into one line and exit code 1;
+// SIGPIPE's default would end the program first, by a signal. A handler,
+// unlike SIG_IGN, is not passed on to the programs started from here.
+void OutliveBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = IgnoreTheSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
 }
 
 // The program file's own name, as the lines it prints begin.
@@ -148,6 +164,7 @@ void TApplication::EnsureRunning() {
     return;
   }
   LeaveOpenGLOut();
+  OutliveBrokenPipes();
   qt_ = ConnectQt();
   RestartQueue();
   terminated_ = false;

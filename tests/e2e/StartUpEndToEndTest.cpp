@@ -206,6 +206,31 @@ class StartUpEndToEnd : public ::testing::Test {
     return {{"XDG_DATA_HOME", (home_ / "data").string()}, {"XDG_RUNTIME_DIR", (home_ / "run").string()},
             {"HOME", home_.string()}, {"WAYLAND_DISPLAY", ""}};
   }
+  // A saver of one still picture, shown for a minute; shown: the colour it
+  // fills the screen's centre with.
+  fs::path MakePictureSaver(const std::string& packageName, TColor& shown) const {
+  TBitmap picture(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) picture.ScanLine(y)[x] = 0xE0C020;
+  shown = picture.Canvas().Pixels(0, 0);
+  SaveBitmapToFile(picture, (home_ / "p.bmp").string());
+  auto bytes = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string config =
+      "[Options]\r\nG_LblCaptionFont=Color=clWhite#Size=14\r\nG_CheckBoxSplash=0\r\nG_CheckCaption=0\r\n"
+      "I_ComImagesize=1\r\nI_EdtTime=60\r\nI_Effects=149;\r\n[Media]\r\nNumber=1\r\nItem0=C:\\Show\\p.bmp\r\n";
+  std::vector<uint8_t> saver = StripEmptyTrailer(bytes(DROWSEL_PROGRAM));
+  const std::vector<uint8_t> package =
+      BuildPackage(packageName, {{"p.bmp", bytes(home_ / "p.bmp")}, {"config.dat", {config.begin(), config.end()}}});
+  saver.insert(saver.end(), package.begin(), package.end());
+  const fs::path file = home_ / "Picture Saver.scr";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(saver.data()),
+                                              static_cast<std::streamsize>(saver.size()));
+  fs::permissions(file, fs::perms::owner_all);
+  return file;
+  }
   fs::path home_;
 };
 
@@ -254,26 +279,8 @@ TEST_F(StartUpEndToEnd, AShowWithAFlashItemLetsNoneOfQtsMessagesOut) {
 TEST_F(StartUpEndToEnd, ARuntimeFolderThatIsAFileLeavesTheShowShowingItsPicture) {
   auto x = e2e::XServer::Start(800, 600);
   if (!x) GTEST_SKIP() << "no X server (Xvfb) could be started";
-  TBitmap picture(64, 48);
-  for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) picture.ScanLine(y)[x] = 0xE0C020;
-  const TColor shown = picture.Canvas().Pixels(0, 0);
-  SaveBitmapToFile(picture, (home_ / "p.bmp").string());
-  auto bytes = [](const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  };
-  const std::string config =
-      "[Options]\r\nG_LblCaptionFont=Color=clWhite#Size=14\r\nG_CheckBoxSplash=0\r\nG_CheckCaption=0\r\n"
-      "I_ComImagesize=1\r\nI_EdtTime=60\r\nI_Effects=149;\r\n[Media]\r\nNumber=1\r\nItem0=C:\\Show\\p.bmp\r\n";
-  std::vector<uint8_t> saver = StripEmptyTrailer(bytes(DROWSEL_PROGRAM));
-  const std::vector<uint8_t> package =
-      BuildPackage("runtime-file.tmp", {{"p.bmp", bytes(home_ / "p.bmp")}, {"config.dat", {config.begin(), config.end()}}});
-  saver.insert(saver.end(), package.begin(), package.end());
-  const fs::path file = home_ / "Runtime File.scr";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(saver.data()),
-                                              static_cast<std::streamsize>(saver.size()));
-  fs::permissions(file, fs::perms::owner_all);
+  TColor shown = 0;
+  const fs::path file = MakePictureSaver("runtime-file.tmp", shown);
   std::ofstream(home_ / "a-file") << "";
 
   auto env = Environment();
@@ -285,6 +292,33 @@ TEST_F(StartUpEndToEnd, ARuntimeFolderThatIsAFileLeavesTheShowShowingItsPicture)
   EXPECT_TRUE(fs::exists(home_ / ".cache/drowsel/runtime-file.tmp"));
   ASSERT_TRUE(e2e::SendKey("space"));
   EXPECT_EQ(show->WaitExit(30000), std::optional<int>(0)) << show->Output();
+}
+
+// A write to a connection whose peer is gone raises SIGPIPE, as when a
+// server goes just as Qt sends on its new connection. Neither program is
+// ended by it: each goes on and still ends by its own input, with code 0.
+TEST_F(StartUpEndToEnd, ABrokenPipeEndsNeitherProgram) {
+  auto x = e2e::XServer::Start(800, 600);
+  if (!x) GTEST_SKIP() << "no X server (Xvfb) could be started";
+  TColor shown = 0;
+  struct Run {
+    std::string program;
+    std::vector<std::string> args;
+    const char* endKey;
+  };
+  ASSERT_TRUE(e2e::MoveMouse(10, 10));
+  const Run runs[] = {{MakePictureSaver("broken-pipe.tmp", shown).string(), {"/s"}, "space"},
+                      {BUG_PROGRAM, {"Crash"}, "alt+c"}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.program);
+    auto p = e2e::Process::Start(run.program, run.args, Environment());
+    ASSERT_TRUE(p);
+    const auto window = e2e::WaitForWindowOfPid(p->Pid(), 30000);
+    ASSERT_TRUE(window) << p->Output();
+    ASSERT_EQ(kill(p->Pid(), SIGPIPE), 0);
+    ASSERT_TRUE(e2e::SendKey(run.endKey, *window));
+    EXPECT_EQ(p->WaitExit(30000), std::optional<int>(0)) << p->Output();
+  }
 }
 
 // The player with no package of its own makes its connection and ends at
