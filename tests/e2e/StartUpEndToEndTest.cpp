@@ -206,30 +206,33 @@ class StartUpEndToEnd : public ::testing::Test {
     return {{"XDG_DATA_HOME", (home_ / "data").string()}, {"XDG_RUNTIME_DIR", (home_ / "run").string()},
             {"HOME", home_.string()}, {"WAYLAND_DISPLAY", ""}};
   }
-  // A saver of one still picture, shown for a minute; shown: the colour it
+  // A saver of one still picture, shown for a minute, and the colour it
   // fills the screen's centre with.
-  fs::path MakePictureSaver(const std::string& packageName, TColor& shown) const {
-  TBitmap picture(64, 48);
-  for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) picture.ScanLine(y)[x] = 0xE0C020;
-  shown = picture.Canvas().Pixels(0, 0);
-  SaveBitmapToFile(picture, (home_ / "p.bmp").string());
-  auto bytes = [](const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  struct PictureSaver {
+    fs::path file;
+    TColor shown;
   };
-  const std::string config =
-      "[Options]\r\nG_LblCaptionFont=Color=clWhite#Size=14\r\nG_CheckBoxSplash=0\r\nG_CheckCaption=0\r\n"
-      "I_ComImagesize=1\r\nI_EdtTime=60\r\nI_Effects=149;\r\n[Media]\r\nNumber=1\r\nItem0=C:\\Show\\p.bmp\r\n";
-  std::vector<uint8_t> saver = StripEmptyTrailer(bytes(DROWSEL_PROGRAM));
-  const std::vector<uint8_t> package =
-      BuildPackage(packageName, {{"p.bmp", bytes(home_ / "p.bmp")}, {"config.dat", {config.begin(), config.end()}}});
-  saver.insert(saver.end(), package.begin(), package.end());
-  const fs::path file = home_ / "Picture Saver.scr";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(saver.data()),
-                                              static_cast<std::streamsize>(saver.size()));
-  fs::permissions(file, fs::perms::owner_all);
-  return file;
+  PictureSaver MakePictureSaver(const std::string& packageName) const {
+    TBitmap picture(64, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) picture.ScanLine(y)[x] = 0xE0C020;
+    SaveBitmapToFile(picture, (home_ / "p.bmp").string());
+    auto bytes = [](const fs::path& path) {
+      std::ifstream in(path, std::ios::binary);
+      return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string config =
+        "[Options]\r\nG_LblCaptionFont=Color=clWhite#Size=14\r\nG_CheckBoxSplash=0\r\nG_CheckCaption=0\r\n"
+        "I_ComImagesize=1\r\nI_EdtTime=60\r\nI_Effects=149;\r\n[Media]\r\nNumber=1\r\nItem0=C:\\Show\\p.bmp\r\n";
+    std::vector<uint8_t> saver = StripEmptyTrailer(bytes(DROWSEL_PROGRAM));
+    const std::vector<uint8_t> package =
+        BuildPackage(packageName, {{"p.bmp", bytes(home_ / "p.bmp")}, {"config.dat", {config.begin(), config.end()}}});
+    saver.insert(saver.end(), package.begin(), package.end());
+    const fs::path file = home_ / "Picture Saver.scr";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(saver.data()),
+                                                static_cast<std::streamsize>(saver.size()));
+    fs::permissions(file, fs::perms::owner_all);
+    return {file, picture.Canvas().Pixels(0, 0)};
   }
   fs::path home_;
 };
@@ -279,8 +282,7 @@ TEST_F(StartUpEndToEnd, AShowWithAFlashItemLetsNoneOfQtsMessagesOut) {
 TEST_F(StartUpEndToEnd, ARuntimeFolderThatIsAFileLeavesTheShowShowingItsPicture) {
   auto x = e2e::XServer::Start(800, 600);
   if (!x) GTEST_SKIP() << "no X server (Xvfb) could be started";
-  TColor shown = 0;
-  const fs::path file = MakePictureSaver("runtime-file.tmp", shown);
+  const auto [file, shown] = MakePictureSaver("runtime-file.tmp");
   std::ofstream(home_ / "a-file") << "";
 
   auto env = Environment();
@@ -300,14 +302,13 @@ TEST_F(StartUpEndToEnd, ARuntimeFolderThatIsAFileLeavesTheShowShowingItsPicture)
 TEST_F(StartUpEndToEnd, ABrokenPipeEndsNeitherProgram) {
   auto x = e2e::XServer::Start(800, 600);
   if (!x) GTEST_SKIP() << "no X server (Xvfb) could be started";
-  TColor shown = 0;
   struct Run {
     std::string program;
     std::vector<std::string> args;
     const char* endKey;
   };
   ASSERT_TRUE(e2e::MoveMouse(10, 10));
-  const Run runs[] = {{MakePictureSaver("broken-pipe.tmp", shown).string(), {"/s"}, "space"},
+  const Run runs[] = {{MakePictureSaver("broken-pipe.tmp").file.string(), {"/s"}, "space"},
                       {BUG_PROGRAM, {"Crash"}, "alt+c"}};
   for (const Run& run : runs) {
     SCOPED_TRACE(run.program);
